@@ -1,0 +1,31 @@
+// Program entry: configuration, main window, data module, message loop.
+
+#include "app/CommandLine.h"
+#include "data/ADataES.h"
+#include "data/Config.h"
+#include "ui/CommandGuard.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMainWindow>
+
+int main(int argc, char* argv[]) {
+    QStringList arguments;
+    {
+        QCoreApplication probe(argc, argv);
+        arguments = QCoreApplication::arguments();
+        if (const std::optional<int> code = runCommandLineTool(arguments))
+            return *code;
+    }
+    QApplication app(argc, argv);
+    Config::instance().open(Config::resolvePath(configOption(arguments)));
+
+    QMainWindow mainWindow;
+    TDataES dataModule(Config::instance());
+    DataES = &dataModule;
+    guardCommand([&] { dataModule.DataModuleCreate(); });
+    mainWindow.showMaximized();
+    const int code = QApplication::exec();
+    DataES = nullptr;
+    return code;
+}

@@ -1,0 +1,128 @@
+#include "data/ADataES.h"
+
+#include "data/Config.h"
+#include "data/Errors.h"
+#include "data/NamedQueries.h"
+
+TDataES* DataES = nullptr;
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" поднята ошибка, с сообщением : ");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString engineHeadline(EDbEngineError::Kind kind) {
+    switch (kind) {
+    case EDbEngineError::Kind::UserPasswordInvalid:
+        return QStringLiteral("DBConnection Error. User name or password are incorrect");
+    case EDbEngineError::Kind::PasswordExpired:
+        return QStringLiteral("DBConnection Error. User password is expired");
+    case EDbEngineError::Kind::ServerGone:
+        return QStringLiteral("DBConnection Error. DBMS is not accessible due to some reason");
+    case EDbEngineError::Kind::Other:
+        break;
+    }
+    return QStringLiteral("DBConnection Error. UnknownMistake");
+}
+
+} // namespace
+
+TDataES::TDataES(Config& config, QObject* parent) : QObject(parent), config_(config) {
+    connect(&connection_, &DbConnection::afterConnect, this, &TDataES::FDConnection1AfterConnect);
+    connect(&connection_, &DbConnection::afterDisconnect, this,
+            &TDataES::FDConnection1AfterDisconnect);
+}
+
+TDataES::~TDataES() {
+    // DataModuleDestroy: close the connection.
+    connection_.close();
+}
+
+QString TDataES::DEcryptText(const QString& TextToEncrypt, qint32 Key) {
+    QString result;
+    result.reserve(TextToEncrypt.size());
+    for (const QChar c : TextToEncrypt) {
+        const qint64 diff = static_cast<qint64>(c.unicode()) - Key;
+        result += QChar(static_cast<char16_t>(static_cast<quint64>(diff) & 0xFFFFu));
+    }
+    return result;
+}
+
+void TDataES::fillProfile(TparamConnect& p, int idNET) const {
+    const bool internet = idNET == 0;
+    p.UserName = QStringLiteral("User_Name=") + config_.string(Config::DbUser);
+    p.Password = QStringLiteral("Password=") +
+                 DEcryptText(config_.string(Config::DbPasswordScrambled),
+                             config_.integer(Config::DbPasswordKey));
+    p.Server = QStringLiteral("Server=") +
+               config_.string(internet ? Config::DbHostInternet : Config::DbHostIntranet);
+    p.DataBase = QStringLiteral("Database=") + config_.string(Config::DbName);
+    p.Port = QStringLiteral("Port=") +
+             QString::number(config_.integer(internet ? Config::DbPortInternet
+                                                      : Config::DbPortIntranet));
+}
+
+void TDataES::DataModuleCreate() {
+    fillProfile(ConnectSRV[0], 0);
+    fillProfile(ConnectSRV[1], 1);
+    schoolID = 0;
+    userID = -1;
+    FIO.clear();
+    DbConnection::Options options;
+    options.tls = config_.string(Config::DbTls);
+    options.connectTimeoutS = static_cast<unsigned>(config_.integer(Config::DbConnectTimeout));
+    options.readTimeoutS = static_cast<unsigned>(config_.integer(Config::DbReadTimeout));
+    options.writeTimeoutS = static_cast<unsigned>(config_.integer(Config::DbWriteTimeout));
+    connection_.setOptions(options);
+    changeNET(0);
+    connectDB();
+}
+
+bool TDataES::changeNET(int idNET) {
+    connection_.close();
+    const TparamConnect& p = ConnectSRV.at(static_cast<std::size_t>(idNET));
+    QStringList& params = connection_.params();
+    params.clear();
+    params << p.Server << p.DataBase << p.UserName << p.Password << p.Port
+           << QStringLiteral("DriverName=MySQL") << QStringLiteral("DriverID=MySQL")
+           << QStringLiteral("CharacterSet=utf8") << QStringLiteral("Compress=false")
+           << QStringLiteral("TinyIntFormat=tifBoolean");
+    return connectDB();
+}
+
+bool TDataES::connectDB() {
+    try {
+        connection_.open();
+        return connection_.connected();
+    } catch (const EDbEngineError& e) {
+        throw Exception(engineHeadline(e.kind()) + kCrLf + kCrLf + e.className() + kSeparator +
+                        e.message());
+    } catch (const Exception& e) {
+        throw Exception(e.className() + kSeparator + kCrLf + kCrLf + e.message());
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("std::exception") + kSeparator + kCrLf + kCrLf +
+                        QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TDataES::FDConnection1AfterConnect() { Q_EMIT connectionOpened(); }
+
+void TDataES::FDConnection1AfterDisconnect() { Q_EMIT connectionClosed(); }
+
+std::unique_ptr<Dataset> TDataES::createQuery(const QString& name) {
+    const QueryDef* def = findNamedQuery(name);
+    if (!def)
+        throw EDatabaseError(QStringLiteral("Нет запроса с именем '%1'").arg(name));
+    auto ds = std::make_unique<Dataset>(connection_, name);
+    ds->SQL() = def->lines;
+    for (const ParamDecl& p : def->params)
+        ds->declareParam(p.name, p.type, p.size);
+    return ds;
+}
+
+Dataset& TDataES::query(const QString& name) {
+    auto it = queries_.find(name);
+    if (it == queries_.end())
+        it = queries_.emplace(name, createQuery(name)).first;
+    return *it->second;
+}

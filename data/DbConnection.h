@@ -1,0 +1,54 @@
+#pragma once
+// The one database connection: a parameter list of "Name=value" lines (as the
+// network profiles write them) turned into Connector/C options, opened and
+// closed on demand. It never reconnects by itself.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+struct st_mysql;
+
+class DbConnection : public QObject {
+    Q_OBJECT
+public:
+    // Client-side options that the parameter lines do not carry.
+    struct Options {
+        QString tls = QStringLiteral("preferred"); // preferred | required | verify
+        unsigned connectTimeoutS = 10;
+        unsigned readTimeoutS = 60;
+        unsigned writeTimeoutS = 60;
+    };
+
+    explicit DbConnection(QObject* parent = nullptr);
+    ~DbConnection() override;
+
+    // The parameter list; replaced as a whole on every profile switch.
+    QStringList& params() { return params_; }
+    const QStringList& params() const { return params_; }
+    // Value of the line "name=value" (name compared without case), or empty.
+    QString paramValue(const QString& name) const;
+    void setOptions(const Options& options) { options_ = options; }
+
+    // Opens the connection with the current parameters; throws EDbEngineError.
+    void open();
+    // Closes the connection; signals afterDisconnect() only if it was open.
+    void close();
+    bool connected() const { return handle_ != nullptr; }
+    // Whether the open connection runs over TLS.
+    bool encrypted() const;
+
+    // The raw handle for datasets; throws EDatabaseError when closed.
+    st_mysql* handle() const;
+
+Q_SIGNALS:
+    void afterConnect();
+    void afterDisconnect();
+
+private:
+    st_mysql* connectOnce(bool withTls, bool verify);
+
+    QStringList params_;
+    Options options_;
+    st_mysql* handle_ = nullptr;
+};

@@ -1,0 +1,153 @@
+#include "tests/support/TestDatabase.h"
+
+#include "data/Config.h"
+#include "data/ADataES.h"
+#include "tests/support/TestPaths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <mysql.h>
+
+namespace {
+
+[[noreturn]] void fail(const QString& what) {
+    std::fprintf(stderr, "TestDatabase: %s\n", qPrintable(what));
+    std::fflush(stderr);
+    std::abort();
+}
+
+QString requireEnv(const char* name) {
+    const QString v = qEnvironmentVariable(name);
+    if (v.isEmpty())
+        fail(QStringLiteral("%1 is not set; run the tests through scripts/test, which starts the "
+                            "private database server")
+                 .arg(QLatin1String(name)));
+    return v;
+}
+
+// Runs all statements and drains every result.
+void runAll(MYSQL* mysql, const QByteArray& sql) {
+    if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())))
+        fail(QStringLiteral("SQL failed: %1\n%2").arg(QString::fromUtf8(mysql_error(mysql)),
+                                                       QString::fromUtf8(sql.left(2000))));
+    for (;;) {
+        if (MYSQL_RES* r = mysql_store_result(mysql))
+            mysql_free_result(r);
+        const int more = mysql_next_result(mysql);
+        if (more > 0)
+            fail(QStringLiteral("SQL failed: %1\n%2").arg(QString::fromUtf8(mysql_error(mysql)),
+                                                           QString::fromUtf8(sql.left(2000))));
+        if (more < 0)
+            break;
+    }
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read %1").arg(path));
+    return f.readAll();
+}
+
+} // namespace
+
+QString sourceFile(const QString& relative) {
+    return QStringLiteral(ARM_SOURCE_DIR "/") + relative;
+}
+
+QString testFile(const QString& relative) { return sourceFile(QStringLiteral("tests/") + relative); }
+
+TestDatabase& TestDatabase::instance() {
+    static TestDatabase db;
+    return db;
+}
+
+TestDatabase::TestDatabase() {
+    host_ = requireEnv("ARM_TEST_DB_HOST");
+    port_ = requireEnv("ARM_TEST_DB_PORT").toInt();
+    user_ = requireEnv("ARM_TEST_DB_USER");
+    password_ = requireEnv("ARM_TEST_DB_PASSWORD");
+    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+    name_ = QStringLiteral("t_%1_%2").arg(exe).arg(QCoreApplication::applicationPid());
+    name_.replace(QLatin1Char('-'), QLatin1Char('_'));
+
+    admin_ = mysql_init(nullptr);
+    const unsigned protocol = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(admin_, MYSQL_OPT_PROTOCOL, &protocol);
+    mysql_optionsv(admin_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(admin_, qPrintable(host_), qPrintable(user_), qPrintable(password_),
+                            nullptr, static_cast<unsigned>(port_), nullptr,
+                            CLIENT_MULTI_STATEMENTS))
+        fail(QStringLiteral("cannot connect to the test server: %1")
+                 .arg(QString::fromUtf8(mysql_error(admin_))));
+    runAll(admin_, QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1`; USE `%1`;")
+                       .arg(name_)
+                       .toUtf8());
+    runAll(admin_, readFile(sourceFile(QStringLiteral("db/schema.sql"))));
+    tables_ = rows(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                  "table_schema=DATABASE() ORDER BY table_name"));
+}
+
+TestDatabase::~TestDatabase() {
+    if (admin_) {
+        const QByteArray drop = QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_).toUtf8();
+        mysql_real_query(admin_, drop.constData(), static_cast<unsigned long>(drop.size()));
+        mysql_close(admin_);
+    }
+}
+
+void TestDatabase::reset(const QStringList& fixtures) {
+    QString sql = QStringLiteral("SET FOREIGN_KEY_CHECKS=0;");
+    for (const QString& t : tables_)
+        sql += QStringLiteral("TRUNCATE TABLE `%1`;").arg(t);
+    sql += QStringLiteral("SET FOREIGN_KEY_CHECKS=1;");
+    runAll(admin_, sql.toUtf8());
+    for (const QString& f : fixtures)
+        runAll(admin_, readFile(testFile(f)));
+}
+
+void TestDatabase::exec(const QString& sql) { runAll(admin_, sql.toUtf8()); }
+
+QStringList TestDatabase::rows(const QString& sql) {
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(admin_, q.constData(), static_cast<unsigned long>(q.size())))
+        fail(QStringLiteral("query failed: %1\n%2").arg(QString::fromUtf8(mysql_error(admin_)), sql));
+    MYSQL_RES* res = mysql_store_result(admin_);
+    QStringList out;
+    if (!res)
+        return out;
+    const unsigned n = mysql_num_fields(res);
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* len = mysql_fetch_lengths(res);
+        QStringList cells;
+        for (unsigned i = 0; i < n; ++i)
+            cells << (row[i] ? QString::fromUtf8(row[i], static_cast<qsizetype>(len[i]))
+                             : QStringLiteral("NULL"));
+        out << cells.join(QLatin1Char('\t'));
+    }
+    mysql_free_result(res);
+    return out;
+}
+
+QVariant TestDatabase::scalar(const QString& sql) {
+    const QStringList r = rows(sql);
+    if (r.isEmpty())
+        return {};
+    return r.first().section(QLatin1Char('\t'), 0, 0);
+}
+
+void TestDatabase::configure(Config& config) const {
+    constexpr qint32 key = 1000;
+    config.setValue(Config::DbUser, user_);
+    config.setValue(Config::DbName, name_);
+    config.setValue(Config::DbHostInternet, host_);
+    config.setValue(Config::DbPortInternet, port_);
+    config.setValue(Config::DbHostIntranet, host_);
+    config.setValue(Config::DbPortIntranet, port_);
+    config.setValue(Config::DbPasswordScrambled, TDataES::DEcryptText(password_, -key));
+    config.setValue(Config::DbPasswordKey, key);
+    config.setValue(Config::DbConnectTimeout, 5);
+}
