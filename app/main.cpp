@@ -1,13 +1,13 @@
 // Program entry: configuration, main window, data module, message loop.
 
 #include "app/CommandLine.h"
+#include "app/UnitMainES.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
 #include "ui/CommandGuard.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     QStringList arguments;
@@ -20,12 +20,15 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     Config::instance().open(Config::resolvePath(configOption(arguments)));
 
-    QMainWindow mainWindow;
+    TFormMainES mainWindow(Config::instance());
+    FormMainES = &mainWindow;
     TDataES dataModule(Config::instance());
     DataES = &dataModule;
+    mainWindow.attachDataModule(dataModule);
     guardCommand([&] { dataModule.DataModuleCreate(); });
     mainWindow.showMaximized();
     const int code = QApplication::exec();
     DataES = nullptr;
+    FormMainES = nullptr;
     return code;
 }

@@ -1,0 +1,222 @@
+#include "app/UnitMainES.h"
+
+#include "app/About.h"
+#include "app/UnitNetSelect.h"
+#include "data/ADataES.h"
+#include "data/Config.h"
+#include "data/Errors.h"
+#include "ui/CommandGuard.h"
+#include "ui/Desktop.h"
+#include "ui_UnitMainES.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusTipEvent>
+
+TFormMainES* FormMainES = nullptr;
+
+TFormMainES::TFormMainES(Config& config, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::TFormMainES), config_(config) {
+    ui->setupUi(this);
+    // Top-level menus are menu items too: their actions carry the names and
+    // hints that the permission table and the status bar use.
+    for (QMenu* menu : ui->MainMenu1->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        menu->menuAction()->setObjectName(menu->objectName());
+        menu->menuAction()->setStatusTip(menu->statusTip());
+    }
+    ui->MdiArea->setBackground(palette().color(QPalette::Dark));
+    ui->StatusBar1->setAutoFillBackground(true);
+    ui->Panel1->setBackgroundRole(QPalette::Button);
+    for (int width : {350, 1100, 50}) {
+        auto* panel = new QLabel(ui->StatusBar1);
+        panel->setFixedWidth(width);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        ui->StatusBar1->addWidget(panel);
+        panels_ << panel;
+    }
+    logo_ = new QLabel(ui->MdiArea->viewport());
+    logo_->setObjectName(QStringLiteral("Image2"));
+    logo_->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+    logo_->resize(logo_->pixmap().size());
+    logo_->lower();
+    setWindowIcon(QIcon(QStringLiteral(":/program.png")));
+    connect(ui->N21, &QMenu::aboutToShow, this, &TFormMainES::updateWindowMenu);
+    ui->MdiArea->setActivationOrder(QMdiArea::CreationOrder);
+
+    onTriggered("N132", &TFormMainES::N132Click);
+    onTriggered("N133", &TFormMainES::N133Click);
+    onTriggered("N134", &TFormMainES::N134Click);
+    onTriggered("N135", &TFormMainES::N135Click);
+    onTriggered("N136", &TFormMainES::N136Click);
+    onTriggered("N3", &TFormMainES::N3Click);
+    onTriggered("N139", &TFormMainES::N139Click);
+    onTriggered("N146", &TFormMainES::N146Click);
+    onTriggered("N157", &TFormMainES::N157Click);
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TFormMainES::~TFormMainES() { qApp->removeEventFilter(this); }
+
+void TFormMainES::onTriggered(const char* actionName, void (TFormMainES::*handler)()) {
+    connect(action(actionName), &QAction::triggered, this,
+            [this, handler] { guardCommand([this, handler] { (this->*handler)(); }, this); });
+}
+
+QAction* TFormMainES::action(const char* name) const {
+    return FindMnuItem(ui->MainMenu1, QString::fromLatin1(name));
+}
+
+void TFormMainES::FormCreate() {
+    ui->PanelNotice->setText(config_.string(Config::PanelNotice));
+    setStatusPanel(0, QStringLiteral("Не авторизованный пользователь"));
+    setStatusPanel(1, QStringLiteral("Здесь будут размещаться краткие подсказки"));
+}
+
+void TFormMainES::attachDataModule(TDataES& dataModule) {
+    dataModule_ = &dataModule;
+    connect(&dataModule, &TDataES::connectionOpened, this, [this] { setIndicator(1); });
+    connect(&dataModule, &TDataES::connectionClosed, this, [this] { setIndicator(0); });
+}
+
+void TFormMainES::setIndicator(int image) {
+    indicator_ = image;
+    ui->Image1->setPixmap(
+        QPixmap(image == 1 ? QStringLiteral(":/connected.png") : QStringLiteral(":/disconnected.png")));
+    ui->Image1->repaint();
+}
+
+void TFormMainES::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FormShow();
+    }
+}
+
+void TFormMainES::FormShow() {
+    try {
+        enableMenu(false);
+    } catch (const Exception&) {
+        // The permission table cannot be read when the database was out of
+        // reach at start-up; that failure has been reported already, and the
+        // signed-out menu lets the user choose another network.
+    }
+}
+
+void TFormMainES::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LogoAlign();
+}
+
+void TFormMainES::LogoAlign() {
+    // Integer halving of the outer sizes, as the window frame sees them.
+    const QRect outer = frameGeometry();
+    logo_->move((outer.width() - logo_->width()) / 2, (outer.height() - logo_->height()) / 2);
+}
+
+bool TFormMainES::eventFilter(QObject* watched, QEvent* event) {
+    // Hints of every menu item and control, in any window, go to panel 1.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty())
+            setStatusPanel(1, tip);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QMdiArea* TFormMainES::mdiArea() const { return ui->MdiArea; }
+
+QMenuBar* TFormMainES::MainMenu1() const { return ui->MainMenu1; }
+
+void TFormMainES::setStatusPanel(int panel, const QString& text) { panels_.at(panel)->setText(text); }
+
+QString TFormMainES::statusPanel(int panel) const { return panels_.at(panel)->text(); }
+
+QMdiSubWindow* TFormMainES::addChild(QWidget* window) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = ui->MdiArea->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return sub;
+}
+
+void TFormMainES::updateWindowMenu() {
+    for (QAction* a : std::as_const(windowListActions_)) {
+        ui->N21->removeAction(a);
+        delete a;
+    }
+    windowListActions_.clear();
+    const QList<QMdiSubWindow*> children = ui->MdiArea->subWindowList();
+    if (children.isEmpty())
+        return;
+    windowListActions_ << ui->N21->addSeparator();
+    for (QMdiSubWindow* child : children) {
+        QAction* a = ui->N21->addAction(child->windowTitle());
+        a->setCheckable(true);
+        a->setChecked(child == ui->MdiArea->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, child] { ui->MdiArea->setActiveSubWindow(child); });
+        windowListActions_ << a;
+    }
+}
+
+void TFormMainES::N132Click() { ui->MdiArea->cascadeSubWindows(); }
+
+void TFormMainES::N133Click() { tile(Qt::Horizontal); }
+
+void TFormMainES::N134Click() { tile(Qt::Vertical); }
+
+// Horizontal tiling stacks the children as full-width bands, one under the
+// other; vertical tiling puts them side by side as full-height columns.
+void TFormMainES::tile(Qt::Orientation orientation) {
+    QList<QMdiSubWindow*> children;
+    for (QMdiSubWindow* w : ui->MdiArea->subWindowList())
+        if (!w->isMinimized())
+            children << w;
+    if (children.isEmpty())
+        return;
+    const QRect area = ui->MdiArea->viewport()->rect();
+    const int n = static_cast<int>(children.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = children[i];
+        w->showNormal();
+        if (orientation == Qt::Horizontal) {
+            const int h = area.height() / n;
+            w->setGeometry(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
+        } else {
+            const int wd = area.width() / n;
+            w->setGeometry(i * wd, 0, i == n - 1 ? area.width() - i * wd : wd, area.height());
+        }
+    }
+}
+
+void TFormMainES::N135Click() {
+    const QList<QMdiSubWindow*> children = ui->MdiArea->subWindowList();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        (*it)->showMinimized();
+}
+
+void TFormMainES::N136Click() {
+    const QList<QMdiSubWindow*> children = ui->MdiArea->subWindowList();
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        (*it)->close();
+}
+
+void TFormMainES::N3Click() { close(); }
+
+void TFormMainES::N139Click() {
+    TAboutBox about(config_, this);
+    about.exec();
+}
+
+void TFormMainES::N146Click() { Desktop::openUrl(siteUrl(config_)); }
+
+void TFormMainES::N157Click() {
+    if (!dataModule_)
+        return;
+    chooseNetwork(this, *dataModule_, [this] { N136Click(); });
+}

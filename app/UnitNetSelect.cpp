@@ -1,0 +1,31 @@
+#include "app/UnitNetSelect.h"
+
+#include "ui_UnitNetSelect.h"
+#include "data/ADataES.h"
+#include "ui/MessageBox.h"
+#include "ui/WaitCursor.h"
+
+TFormNetSelect::TFormNetSelect(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ui(new Ui::TFormNetSelect) {
+    ui->setupUi(this);
+    setFixedSize(size());
+}
+
+TFormNetSelect::~TFormNetSelect() = default;
+
+RadioGroup* TFormNetSelect::RadioGroup1() const { return ui->RadioGroup1; }
+
+void chooseNetwork(QWidget* parent, TDataES& dataModule, const std::function<void()>& beforeSwitch) {
+    TFormNetSelect dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (beforeSwitch)
+        beforeSwitch();
+    bool open = false;
+    {
+        WaitCursor wait;
+        open = dataModule.changeNET(dialog.RadioGroup1()->itemIndex());
+    }
+    if (!open)
+        MessageBox::showError(QStringLiteral("Ошибка подключения к сети"), parent);
+}
