@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include "data/ADataES.h"
+#include "data/Errors.h"
+#include "security/BCrypt.h"
 
 #include <QTextStream>
 #include <cstdio>
@@ -34,6 +36,18 @@ int runScramble(const QStringList& args, qsizetype at) {
     return 0;
 }
 
+// Checks the password hashing against its reference vectors.
+int runSelfTest() {
+    try {
+        TBCrypt::SelfTest();
+    } catch (const Exception& e) {
+        QTextStream(stderr) << "self-test failed: " << e.message() << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "self-test passed\n";
+    return 0;
+}
+
 } // namespace
 
 QString configOption(const QStringList& arguments) {
@@ -44,5 +58,7 @@ QString configOption(const QStringList& arguments) {
 std::optional<int> runCommandLineTool(const QStringList& arguments) {
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--scramble")); at >= 0)
         return runScramble(arguments, at);
+    if (arguments.contains(QStringLiteral("--self-test")))
+        return runSelfTest();
     return std::nullopt;
 }
