@@ -4,6 +4,7 @@
 The same seed gives the same data on every run, so the demo logins, codes and
 scores described in the README stay true. Standard library only.
 Usage: /usr/bin/python3 db/demo/generate.py > demo.sql
+       /usr/bin/python3 db/demo/generate.py --logins   (who can sign in, with passwords)
 """
 
 import random
@@ -199,7 +200,16 @@ def announcement():
     ])
 
 
+def print_logins():
+    for login, password, _, active, *_ in EXPERTS:
+        if active:
+            print(f"{login} {password}")
+
+
 def main():
+    if sys.argv[1:] == ["--logins"]:
+        print_logins()
+        return 0
     rng = random.Random(SEED)
     subjects = subject_ids()
     olympiads = olympiad_rows(subjects)
