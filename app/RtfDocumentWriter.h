@@ -3,6 +3,7 @@
 // appended to a QTextDocument with the formatting it was written with.
 
 #include "app/RtfCodePage.h"
+#include "app/RtfFormatting.h"
 
 #include <map>
 #include <QColor>
@@ -11,21 +12,6 @@
 #include <vector>
 
 class QTextDocument;
-
-// Character formatting in force; fonts and colours are numbers in the tables.
-struct RtfCharProps {
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
-    int font = -1;      // -1: the default font
-    int halfPoints = 0; // 0: the view's own size
-    int foreground = 0; // 0: automatic
-    int background = 0; // 0: none
-
-    bool operator==(const RtfCharProps&) const = default;
-};
 
 class RtfDocumentWriter {
 public:

@@ -2,6 +2,7 @@
 
 #include "app/RtfControlWords.h"
 #include "app/RtfDocumentWriter.h"
+#include "app/RtfFormatting.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,6 @@ const char kRtfSignature[] = "{\\rtf";
 // and numeric parameters saturate instead of overflowing.
 constexpr std::size_t kMaxGroupDepth = 128;
 constexpr qint64 kMaxParameter = 1'000'000'000;
-constexpr int kMaxHalfPoints = 3276; // 1638 pt, the largest size RTF writers produce
 constexpr int kMaxUnicodeSkip = 255;
 
 enum class Destination { Text, FontTable, ColorTable, Ignored };
@@ -239,14 +239,11 @@ void RtfParser::controlWord(RtfControlWord word, std::optional<int> parameter) {
     if (dest == Destination::Ignored)
         return;
     Group& g = group();
-    RtfCharProps& chars = g.chars;
+    if (applyFormattingWord(word.word, parameter, g.chars, g.alignment))
+        return;
     const int value = parameter.value_or(0);
-    const bool on = parameter.value_or(1) != 0;
     using W = RtfWord;
     switch (word.word) {
-    case W::Unknown:
-    case W::Binary:
-        break;
     case W::AnsiCodePage:
         if (value > 0)
             writer_.setCodePage(value);
@@ -278,7 +275,7 @@ void RtfParser::controlWord(RtfControlWord word, std::optional<int> parameter) {
                 commitFont();
             fontNumber_ = value;
         } else {
-            chars.font = value;
+            g.chars.font = value;
         }
         break;
     case W::Charset:
@@ -293,57 +290,6 @@ void RtfParser::controlWord(RtfControlWord word, std::optional<int> parameter) {
                 std::clamp(value, 0, 255);
             rgbGiven_ = true;
         }
-        break;
-    case W::Plain:
-        chars = RtfCharProps{};
-        break;
-    case W::Bold:
-        chars.bold = on;
-        break;
-    case W::Italic:
-        chars.italic = on;
-        break;
-    case W::Underline:
-        chars.underline = on;
-        break;
-    case W::UnderlineNone:
-        chars.underline = false;
-        break;
-    case W::Strike:
-        chars.strike = on;
-        break;
-    case W::FontSize:
-        chars.halfPoints = value > 0 ? std::min(value, kMaxHalfPoints) : 0;
-        break;
-    case W::Foreground:
-        chars.foreground = value;
-        break;
-    case W::Background:
-        chars.background = value;
-        break;
-    case W::Superscript:
-        chars.vertical = on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
-        break;
-    case W::Subscript:
-        chars.vertical = on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
-        break;
-    case W::NoSuperSub:
-        chars.vertical = QTextCharFormat::AlignNormal;
-        break;
-    case W::ParagraphDefault:
-        g.alignment = Qt::AlignLeft;
-        break;
-    case W::AlignLeft:
-        g.alignment = Qt::AlignLeft;
-        break;
-    case W::AlignCenter:
-        g.alignment = Qt::AlignHCenter;
-        break;
-    case W::AlignRight:
-        g.alignment = Qt::AlignRight;
-        break;
-    case W::AlignJustify:
-        g.alignment = Qt::AlignJustify;
         break;
     case W::Paragraph:
         if (dest == Destination::Text)
@@ -364,6 +310,8 @@ void RtfParser::controlWord(RtfControlWord word, std::optional<int> parameter) {
     case W::Unicode:
         if (parameter)
             unicodeCharacter(*parameter);
+        break;
+    default: // unknown words, and formatting applied above
         break;
     }
 }
