@@ -16,7 +16,8 @@ void RadioGroup::setColumns(int columns) {
 }
 
 void RadioGroup::rebuild() {
-    const int selected = itemIndex();
+    // Forms may set the index before the items exist; keep it for them.
+    const int selected = buttons_.isEmpty() ? requested_ : itemIndex();
     qDeleteAll(buttons_);
     buttons_.clear();
     auto* grid = static_cast<QGridLayout*>(layout());
@@ -39,6 +40,7 @@ int RadioGroup::itemIndex() const {
 }
 
 void RadioGroup::setItemIndex(int index) {
+    requested_ = index;
     if (index >= 0 && index < buttons_.size()) {
         buttons_[index]->setChecked(true);
         return;

@@ -34,5 +34,6 @@ private:
 
     QStringList items_;
     int columns_ = 1;
+    int requested_ = -1;
     QList<QRadioButton*> buttons_;
 };

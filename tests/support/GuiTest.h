@@ -1,0 +1,23 @@
+#pragma once
+// Helpers for window tests: drive the next modal dialog, find menu actions.
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+// Runs code on the next modal dialog once it is up (the caller then opens it).
+// A dialog that the code leaves open (a failed check) is closed, so the test
+// fails instead of waiting forever.
+inline void onNextModal(std::function<void(QWidget*)> code) {
+    QTimer::singleShot(0, [code = std::move(code)] {
+        QWidget* dialog = nullptr;
+        QTRY_VERIFY((dialog = QApplication::activeModalWidget()) != nullptr);
+        QPointer<QWidget> guard(dialog);
+        code(dialog);
+        if (guard && guard->isVisible())
+            guard->close();
+    });
+}
