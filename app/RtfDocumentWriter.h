@@ -19,7 +19,6 @@ public:
     explicit RtfDocumentWriter(QTextDocument& doc);
 
     void setCodePage(int codePage) { codePage_ = codePage; }
-    int codePage() const { return codePage_; }
     void setDefaultFont(int number) { defaultFont_ = number; }
     // charsetCodePage 0: the font's text is in the document's code page.
     void defineFont(int number, const QByteArray& name, int charsetCodePage);

@@ -4,7 +4,10 @@
 
 namespace {
 
-constexpr int kMaxHalfPoints = 3276; // 1638 pt, the largest size RTF writers produce
+// Sizes in half-points. From 1638 pt, the largest that RTF writers produce, down to
+// 2 pt: below that Qt's layout of superscripts computes a size of zero.
+constexpr int kMinHalfPoints = 4;
+constexpr int kMaxHalfPoints = 3276;
 
 } // namespace
 
@@ -33,7 +36,7 @@ bool applyFormattingWord(RtfWord word, std::optional<int> parameter, RtfCharProp
         chars.strike = on;
         break;
     case W::FontSize:
-        chars.halfPoints = value > 0 ? std::min(value, kMaxHalfPoints) : 0;
+        chars.halfPoints = value > 0 ? std::clamp(value, kMinHalfPoints, kMaxHalfPoints) : 0;
         break;
     case W::Foreground:
         chars.foreground = value;

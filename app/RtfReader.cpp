@@ -286,8 +286,8 @@ void RtfParser::controlWord(RtfControlWord word, std::optional<int> parameter) {
     case W::Green:
     case W::Blue:
         if (dest == Destination::ColorTable) {
-            rgb_[static_cast<std::size_t>(word.word) - static_cast<std::size_t>(W::Red)] =
-                std::clamp(value, 0, 255);
+            const std::size_t component = word.word == W::Red ? 0 : word.word == W::Green ? 1 : 2;
+            rgb_[component] = std::clamp(value, 0, 255);
             rgbGiven_ = true;
         }
         break;

@@ -172,7 +172,7 @@ void TestRtf::colours() {
 void TestRtf::fontSizeAndFamily() {
     QTextDocument doc;
     QVERIFY(readRtf(R"({\rtf1\deff1{\fonttbl{\f0\froman Times New Roman;}{\f1\fswiss Arial;}})"
-                    R"(default \f0\fs32 big\fs0  unsized \f7 unknown})",
+                    R"(default \f0\fs32 big\fs0  unsized \f7 unknown\fs1  tiny})",
                     doc));
     QCOMPARE(formatOf(doc, "default").fontFamilies().toStringList(), QStringList{"Arial"});
     const QTextCharFormat big = formatOf(doc, "big");
@@ -180,6 +180,7 @@ void TestRtf::fontSizeAndFamily() {
     QCOMPARE(big.fontPointSize(), 16.0);
     QVERIFY(!formatOf(doc, "unsized").hasProperty(QTextFormat::FontPointSize));
     QVERIFY(!formatOf(doc, "unknown").hasProperty(QTextFormat::FontFamilies));
+    QCOMPARE(formatOf(doc, "tiny").fontPointSize(), 2.0);
 }
 
 void TestRtf::alignment() {
