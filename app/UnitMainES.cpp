@@ -46,6 +46,7 @@ TFormMainES::TFormMainES(Config& config, QWidget* parent)
     connect(ui->N21, &QMenu::aboutToShow, this, &TFormMainES::updateWindowMenu);
     ui->MdiArea->setActivationOrder(QMdiArea::CreationOrder);
 
+    onTriggered("N2", &TFormMainES::N2Click);
     onTriggered("N132", &TFormMainES::N132Click);
     onTriggered("N133", &TFormMainES::N133Click);
     onTriggered("N134", &TFormMainES::N134Click);

@@ -43,6 +43,10 @@ public:
     void setStatusPanel(int panel, const QString& text);
     QString statusPanel(int panel) const;
 
+    // Sign-in and the announcement check.
+    void N2Click();
+    bool isViewAnn();
+
     // Window menu and the other commands of this window.
     void N132Click();
     void N133Click();

@@ -8,13 +8,15 @@
 #include <QWidget>
 #include <functional>
 
-// Runs code on the next modal dialog once it is up (the caller then opens it).
+// Runs code on the next modal dialog once it is up (the caller then opens it);
+// a dialog already open when this is called does not count.
 // A dialog that the code leaves open (a failed check) is closed, so the test
 // fails instead of waiting forever.
 inline void onNextModal(std::function<void(QWidget*)> code) {
-    QTimer::singleShot(0, [code = std::move(code)] {
+    QPointer<QWidget> current = QApplication::activeModalWidget();
+    QTimer::singleShot(0, [code = std::move(code), current] {
         QWidget* dialog = nullptr;
-        QTRY_VERIFY((dialog = QApplication::activeModalWidget()) != nullptr);
+        QTRY_VERIFY((dialog = QApplication::activeModalWidget()) != nullptr && dialog != current);
         QPointer<QWidget> guard(dialog);
         code(dialog);
         if (guard && guard->isVisible())
