@@ -39,4 +39,6 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TAboutBox::Label3Click() { Desktop::openUrl(siteUrl(config_)); }
+void TAboutBox::Label3Click() {
+    Desktop::openUrl(siteUrl(config_));
+}

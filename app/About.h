@@ -2,8 +2,8 @@
 // The About dialog: program picture, version, texts from the configuration;
 // the organisation's name opens its web site.
 
-#include <QDialog>
 #include <memory>
+#include <QDialog>
 
 namespace Ui {
 class TAboutBox;

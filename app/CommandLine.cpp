@@ -4,8 +4,8 @@
 #include "data/Errors.h"
 #include "security/BCrypt.h"
 
-#include <QTextStream>
 #include <cstdio>
+#include <QTextStream>
 
 namespace {
 
@@ -26,7 +26,8 @@ int runScramble(const QStringList& args, qsizetype at) {
     const QString password = in.readLine();
     const QString scrambled = scramble(password, key);
     for (const QChar c : scrambled) {
-        if (c.isSurrogate() || c.unicode() < 32 || c.unicode() == 127 || c.category() == QChar::Other_NotAssigned) {
+        if (c.isSurrogate() || c.unicode() < 32 || c.unicode() == 127 ||
+            c.category() == QChar::Other_NotAssigned) {
             err << "arm-expert: this key gives characters that cannot be stored in the "
                    "configuration file; choose another key\n";
             return 1;

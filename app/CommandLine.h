@@ -1,8 +1,8 @@
 #pragma once
 // Command-line tools of arm-expert that run without a window.
 
-#include <QStringList>
 #include <optional>
+#include <QStringList>
 
 // Runs the tool named on the command line, if any, and returns its exit code;
 // nullopt when the program should start its window.

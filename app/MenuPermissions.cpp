@@ -11,8 +11,8 @@
 namespace {
 
 // The items available to someone who is not signed in.
-const char* const kSignedOutSet[] = {"N1",  "N2",      "N146", "N10",  "N157",
-                                     "N3",  "N22",     "onLine1", "N137", "N139"};
+const char* const kSignedOutSet[] = {"N1", "N2",  "N146",    "N10",  "N157",
+                                     "N3", "N22", "onLine1", "N137", "N139"};
 
 void setAllEnabled(const QList<QAction*>& actions, bool enabled) {
     for (QAction* a : actions) {
@@ -52,14 +52,15 @@ void TFormMainES::Permission() {
         throw Exception(QStringLiteral("Модуль данных не создан"));
     Dataset& q = dataModule_->emptySQL();
     q.close();
-    q.SQL() = QStringList{
-        QStringLiteral("SELECT `MenuItem`,`permission` FROM `kes_permissionuser` where `roleID`=11")};
+    q.SQL() = QStringList{QStringLiteral(
+        "SELECT `MenuItem`,`permission` FROM `kes_permissionuser` where `roleID`=11")};
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         if (q.fieldByName(QStringLiteral("permission")).asInteger() != 0)
             continue;
         // A row naming no item of this menu switches nothing off.
-        if (QAction* item = FindMnuItem(ui->MainMenu1, q.fieldByName(QStringLiteral("MenuItem")).asString()))
+        if (QAction* item =
+                FindMnuItem(ui->MainMenu1, q.fieldByName(QStringLiteral("MenuItem")).asString()))
             item->setEnabled(false);
     }
     q.close();

@@ -19,7 +19,9 @@ TFormAnnPrewiew::TFormAnnPrewiew(TDataES& dataModule, QWidget* parent)
 
 TFormAnnPrewiew::~TFormAnnPrewiew() = default;
 
-QTextEdit* TFormAnnPrewiew::RichEdit1() const { return ui->RichEdit1; }
+QTextEdit* TFormAnnPrewiew::RichEdit1() const {
+    return ui->RichEdit1;
+}
 
 QColor TFormAnnPrewiew::background() const {
     return ui->RichEdit1->palette().color(QPalette::Base);
@@ -33,7 +35,9 @@ void TFormAnnPrewiew::FormShow(TDataES& dataModule) {
     } closer{adv};
     adv.open();
     QPalette palette = ui->RichEdit1->palette();
-    palette.setColor(QPalette::Base, windowsColor(adv.fieldByName(QStringLiteral("ColorCanvas")).asInteger()));
+    palette.setColor(QPalette::Base,
+                     windowsColor(adv.fieldByName(QStringLiteral("ColorCanvas")).asInteger()));
     ui->RichEdit1->setPalette(palette);
-    readRtfOrPlainText(adv.fieldByName(QStringLiteral("BodyAdv")).asString(), *ui->RichEdit1->document());
+    readRtfOrPlainText(adv.fieldByName(QStringLiteral("BodyAdv")).asString(),
+                       *ui->RichEdit1->document());
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The announcement dialog: the stored rich text on its stored background.
 
+#include <memory>
 #include <QColor>
 #include <QDialog>
-#include <memory>
 
 namespace Ui {
 class TFormAnnPrewiew;

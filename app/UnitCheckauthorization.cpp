@@ -16,9 +16,13 @@ TFormCheckauthorization::TFormCheckauthorization(TDataES& dataModule, QWidget* p
 
 TFormCheckauthorization::~TFormCheckauthorization() = default;
 
-QString TFormCheckauthorization::login() const { return ui->Edit1->text(); }
+QString TFormCheckauthorization::login() const {
+    return ui->Edit1->text();
+}
 
-QString TFormCheckauthorization::password() const { return ui->Edit2->text(); }
+QString TFormCheckauthorization::password() const {
+    return ui->Edit2->text();
+}
 
 void TFormCheckauthorization::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -31,4 +35,6 @@ void TFormCheckauthorization::FormShow() {
 }
 
 // The network choice without closing the working windows; this dialog stays.
-void TFormCheckauthorization::SpeedButton1Click() { chooseNetwork(this, dataModule_, nullptr); }
+void TFormCheckauthorization::SpeedButton1Click() {
+    chooseNetwork(this, dataModule_, nullptr);
+}

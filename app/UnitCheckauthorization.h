@@ -2,8 +2,8 @@
 // The sign-in dialog: login and masked password, and a button that switches
 // the network without leaving the dialog.
 
-#include <QDialog>
 #include <memory>
+#include <QDialog>
 
 namespace Ui {
 class TFormCheckauthorization;

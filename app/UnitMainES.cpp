@@ -60,7 +60,9 @@ TFormMainES::TFormMainES(Config& config, QWidget* parent)
     FormCreate();
 }
 
-TFormMainES::~TFormMainES() { qApp->removeEventFilter(this); }
+TFormMainES::~TFormMainES() {
+    qApp->removeEventFilter(this);
+}
 
 void TFormMainES::onTriggered(const char* actionName, void (TFormMainES::*handler)()) {
     connect(action(actionName), &QAction::triggered, this,
@@ -85,8 +87,8 @@ void TFormMainES::attachDataModule(TDataES& dataModule) {
 
 void TFormMainES::setIndicator(int image) {
     indicator_ = image;
-    ui->Image1->setPixmap(
-        QPixmap(image == 1 ? QStringLiteral(":/connected.png") : QStringLiteral(":/disconnected.png")));
+    ui->Image1->setPixmap(QPixmap(image == 1 ? QStringLiteral(":/connected.png")
+                                             : QStringLiteral(":/disconnected.png")));
     ui->Image1->repaint();
 }
 
@@ -130,13 +132,21 @@ bool TFormMainES::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-QMdiArea* TFormMainES::mdiArea() const { return ui->MdiArea; }
+QMdiArea* TFormMainES::mdiArea() const {
+    return ui->MdiArea;
+}
 
-QMenuBar* TFormMainES::MainMenu1() const { return ui->MainMenu1; }
+QMenuBar* TFormMainES::MainMenu1() const {
+    return ui->MainMenu1;
+}
 
-void TFormMainES::setStatusPanel(int panel, const QString& text) { panels_.at(panel)->setText(text); }
+void TFormMainES::setStatusPanel(int panel, const QString& text) {
+    panels_.at(panel)->setText(text);
+}
 
-QString TFormMainES::statusPanel(int panel) const { return panels_.at(panel)->text(); }
+QString TFormMainES::statusPanel(int panel) const {
+    return panels_.at(panel)->text();
+}
 
 QMdiSubWindow* TFormMainES::addChild(QWidget* window) {
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -160,16 +170,23 @@ void TFormMainES::updateWindowMenu() {
         QAction* a = ui->N21->addAction(child->windowTitle());
         a->setCheckable(true);
         a->setChecked(child == ui->MdiArea->activeSubWindow());
-        connect(a, &QAction::triggered, this, [this, child] { ui->MdiArea->setActiveSubWindow(child); });
+        connect(a, &QAction::triggered, this,
+                [this, child] { ui->MdiArea->setActiveSubWindow(child); });
         windowListActions_ << a;
     }
 }
 
-void TFormMainES::N132Click() { ui->MdiArea->cascadeSubWindows(); }
+void TFormMainES::N132Click() {
+    ui->MdiArea->cascadeSubWindows();
+}
 
-void TFormMainES::N133Click() { tile(Qt::Horizontal); }
+void TFormMainES::N133Click() {
+    tile(Qt::Horizontal);
+}
 
-void TFormMainES::N134Click() { tile(Qt::Vertical); }
+void TFormMainES::N134Click() {
+    tile(Qt::Vertical);
+}
 
 // Horizontal tiling stacks the children as full-width bands, one under the
 // other; vertical tiling puts them side by side as full-height columns.
@@ -207,14 +224,18 @@ void TFormMainES::N136Click() {
         (*it)->close();
 }
 
-void TFormMainES::N3Click() { close(); }
+void TFormMainES::N3Click() {
+    close();
+}
 
 void TFormMainES::N139Click() {
     TAboutBox about(config_, this);
     about.exec();
 }
 
-void TFormMainES::N146Click() { Desktop::openUrl(siteUrl(config_)); }
+void TFormMainES::N146Click() {
+    Desktop::openUrl(siteUrl(config_));
+}
 
 void TFormMainES::N157Click() {
     if (!dataModule_)

@@ -2,8 +2,8 @@
 // The main window: MDI frame, main menu, status bar, connection indicator and
 // logo. Menu commands delegate to the units that own their features.
 
-#include <QMainWindow>
 #include <memory>
+#include <QMainWindow>
 
 namespace Ui {
 class TFormMainES;

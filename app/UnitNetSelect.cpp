@@ -1,9 +1,9 @@
 #include "app/UnitNetSelect.h"
 
-#include "ui_UnitNetSelect.h"
 #include "data/ADataES.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
+#include "ui_UnitNetSelect.h"
 
 TFormNetSelect::TFormNetSelect(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ui(new Ui::TFormNetSelect) {
@@ -13,9 +13,12 @@ TFormNetSelect::TFormNetSelect(QWidget* parent)
 
 TFormNetSelect::~TFormNetSelect() = default;
 
-RadioGroup* TFormNetSelect::RadioGroup1() const { return ui->RadioGroup1; }
+RadioGroup* TFormNetSelect::RadioGroup1() const {
+    return ui->RadioGroup1;
+}
 
-void chooseNetwork(QWidget* parent, TDataES& dataModule, const std::function<void()>& beforeSwitch) {
+void chooseNetwork(QWidget* parent, TDataES& dataModule,
+                   const std::function<void()>& beforeSwitch) {
     TFormNetSelect dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return;

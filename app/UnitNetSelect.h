@@ -2,9 +2,9 @@
 // The network choice dialog: Internet (0) or the intranet (1). It always
 // opens on "Интернет", since it is created anew for every use.
 
-#include <QDialog>
 #include <functional>
 #include <memory>
+#include <QDialog>
 
 namespace Ui {
 class TFormNetSelect;

@@ -51,15 +51,15 @@ QString TDataES::DEcryptText(const QString& TextToEncrypt, qint32 Key) {
 void TDataES::fillProfile(TparamConnect& p, int idNET) const {
     const bool internet = idNET == 0;
     p.UserName = QStringLiteral("User_Name=") + config_.string(Config::DbUser);
-    p.Password = QStringLiteral("Password=") +
-                 DEcryptText(config_.string(Config::DbPasswordScrambled),
-                             config_.integer(Config::DbPasswordKey));
+    p.Password =
+        QStringLiteral("Password=") + DEcryptText(config_.string(Config::DbPasswordScrambled),
+                                                  config_.integer(Config::DbPasswordKey));
     p.Server = QStringLiteral("Server=") +
                config_.string(internet ? Config::DbHostInternet : Config::DbHostIntranet);
     p.DataBase = QStringLiteral("Database=") + config_.string(Config::DbName);
     p.Port = QStringLiteral("Port=") +
-             QString::number(config_.integer(internet ? Config::DbPortInternet
-                                                      : Config::DbPortIntranet));
+             QString::number(
+                 config_.integer(internet ? Config::DbPortInternet : Config::DbPortIntranet));
 }
 
 void TDataES::DataModuleCreate() {
@@ -105,9 +105,13 @@ bool TDataES::connectDB() {
     }
 }
 
-void TDataES::FDConnection1AfterConnect() { Q_EMIT connectionOpened(); }
+void TDataES::FDConnection1AfterConnect() {
+    Q_EMIT connectionOpened();
+}
 
-void TDataES::FDConnection1AfterDisconnect() { Q_EMIT connectionClosed(); }
+void TDataES::FDConnection1AfterDisconnect() {
+    Q_EMIT connectionClosed();
+}
 
 std::unique_ptr<Dataset> TDataES::createQuery(const QString& name) {
     const QueryDef* def = findNamedQuery(name);

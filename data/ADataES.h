@@ -5,11 +5,11 @@
 #include "data/Dataset.h"
 #include "data/DbConnection.h"
 
-#include <QObject>
-#include <QString>
 #include <array>
 #include <map>
 #include <memory>
+#include <QObject>
+#include <QString>
 
 class Config;
 
@@ -38,7 +38,9 @@ public:
     bool changeNET(int idNET);
 
     DbConnection& FDConnection1() { return connection_; }
-    const TparamConnect& profile(int idNET) const { return ConnectSRV.at(static_cast<std::size_t>(idNET)); }
+    const TparamConnect& profile(int idNET) const {
+        return ConnectSRV.at(static_cast<std::size_t>(idNET));
+    }
 
     // The module's own instance of a named query.
     Dataset& query(const QString& name);

@@ -5,11 +5,11 @@
 #include "data/Config.h"
 #include "data/Errors.h"
 
+#include <openssl/rand.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <openssl/rand.h>
 
 void TDataES::SortSQL(Dataset& SortQuery, const QString& NameFieldSQL) {
     const QString orderLine = QStringLiteral("ORDER BY ") + NameFieldSQL;
@@ -93,9 +93,11 @@ QString TDataES::RefToCell(int RowID, int ColID) {
     return column + QString::number(RowID);
 }
 
-bool TDataES::ExistsFileServer(const Dataset& EDU, const Dataset& GETW, const QStringList& FileList) {
+bool TDataES::ExistsFileServer(const Dataset& EDU, const Dataset& GETW,
+                               const QStringList& FileList) {
     const QLocale locale;
-    const QString prefix = locale.toUpper(EDU.fieldByName(QStringLiteral("PrefixEncrypt")).asString());
+    const QString prefix =
+        locale.toUpper(EDU.fieldByName(QStringLiteral("PrefixEncrypt")).asString());
     const QString file = locale.toUpper(GETW.fieldByName(QStringLiteral("bodyFile")).asString());
     bool result = false;
     for (const QString& entry : FileList) {

@@ -1,11 +1,11 @@
 #include "data/Config.h"
 
+#include <array>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <array>
 
 namespace {
 
@@ -107,6 +107,10 @@ void Config::setValue(Key key, const QVariant& value) {
     settings_->sync();
 }
 
-QString Config::filePath() const { return settings_ ? settings_->fileName() : QString(); }
+QString Config::filePath() const {
+    return settings_ ? settings_->fileName() : QString();
+}
 
-QString Config::name(Key key) { return QString::fromLatin1(table().at(key).name); }
+QString Config::name(Key key) {
+    return QString::fromLatin1(table().at(key).name);
+}

@@ -3,10 +3,10 @@
 // file. Which file: --config PATH, else $ARM_EXPERT_CONFIG, else arm-expert.ini
 // beside the executable, else the user's config folder.
 
+#include <memory>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
-#include <memory>
 
 class Config {
 public:

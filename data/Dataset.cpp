@@ -3,15 +3,19 @@
 #include "data/DbConnection.h"
 #include "data/Errors.h"
 
-#include <QDateTime>
 #include <cstring>
 #include <memory>
 #include <mysql.h>
+#include <QDateTime>
 
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 // Turns every :name outside quotes, backquotes and comments into "?" and
 // returns the names in the order they occur.
@@ -106,8 +110,9 @@ void bindParam(ParamBuffers& buf, std::size_t i, const Param& p) {
         bool ok = false;
         buf.ints[i] = p.value.toLongLong(&ok);
         if (!ok)
-            throw EDatabaseError(QStringLiteral("Параметр '%1': значение \"%2\" не является целым числом")
-                                     .arg(p.name, p.value.toString()));
+            throw EDatabaseError(
+                QStringLiteral("Параметр '%1': значение \"%2\" не является целым числом")
+                    .arg(p.name, p.value.toString()));
         b.buffer_type = MYSQL_TYPE_LONGLONG;
         b.buffer = &buf.ints[i];
         return;
@@ -179,8 +184,7 @@ Column::Kind kindOf(const MYSQL_FIELD& f) {
     case MYSQL_TYPE_TIMESTAMP:
         return Column::DateTime;
     default:
-        return f.charsetnr == 63 && f.type != MYSQL_TYPE_NEWDECIMAL &&
-                       f.type != MYSQL_TYPE_DECIMAL
+        return f.charsetnr == 63 && f.type != MYSQL_TYPE_NEWDECIMAL && f.type != MYSQL_TYPE_DECIMAL
                    ? Column::Bytes
                    : Column::Text;
     }
@@ -222,12 +226,14 @@ qint64 Field::asLargeInt() const {
     bool ok = false;
     const qint64 v = value_.toString().trimmed().toLongLong(&ok);
     if (!ok && !value_.toString().trimmed().isEmpty())
-        throw EDatabaseError(
-            QStringLiteral("Поле '%1': \"%2\" не является целым числом").arg(name_, value_.toString()));
+        throw EDatabaseError(QStringLiteral("Поле '%1': \"%2\" не является целым числом")
+                                 .arg(name_, value_.toString()));
     return v;
 }
 
-int Field::asInteger() const { return static_cast<int>(asLargeInt()); }
+int Field::asInteger() const {
+    return static_cast<int>(asLargeInt());
+}
 
 double Field::asFloat() const {
     if (value_.isNull())
@@ -288,7 +294,8 @@ void Dataset::syncParams() {
         auto it = std::find_if(fresh.begin(), fresh.end(), same);
         if (it == fresh.end()) {
             Param p{n, FieldType::Unknown, 0, {}};
-            if (auto d = std::find_if(declared_.begin(), declared_.end(), same); d != declared_.end()) {
+            if (auto d = std::find_if(declared_.begin(), declared_.end(), same);
+                d != declared_.end()) {
                 p.type = d->type;
                 p.size = d->size;
             }
@@ -314,8 +321,8 @@ Param& Dataset::paramByName(const QString& name) {
     for (Param& p : params_)
         if (p.name.compare(name, Qt::CaseInsensitive) == 0)
             return p;
-    throw EDatabaseError(
-        QStringLiteral("%1: параметр '%2' не найден").arg(name_.isEmpty() ? QStringLiteral("Запрос") : name_, name));
+    throw EDatabaseError(QStringLiteral("%1: параметр '%2' не найден")
+                             .arg(name_.isEmpty() ? QStringLiteral("Запрос") : name_, name));
 }
 
 Dataset::Prepared Dataset::prepare() {
@@ -332,7 +339,8 @@ Dataset::Prepared Dataset::prepare() {
         throwStmtError(p.stmt.get());
     const std::size_t n = binding_.size();
     if (mysql_stmt_param_count(p.stmt.get()) != n)
-        throw EDatabaseError(QStringLiteral("%1: число параметров не совпадает с текстом запроса").arg(name_));
+        throw EDatabaseError(
+            QStringLiteral("%1: число параметров не совпадает с текстом запроса").arg(name_));
     ParamBuffers& b = p.buffers;
     b.binds.resize(n);
     b.strings.resize(n);
@@ -419,7 +427,8 @@ void Dataset::open() {
                 one.buffer_length = c.length;
                 if (mysql_stmt_fetch_column(stmt, &one, i, 0))
                     throwStmtError(stmt);
-                row[i] = c.kind == Column::Text ? QVariant(QString::fromUtf8(whole)) : QVariant(whole);
+                row[i] =
+                    c.kind == Column::Text ? QVariant(QString::fromUtf8(whole)) : QVariant(whole);
             } else {
                 row[i] = columnValue(c);
             }

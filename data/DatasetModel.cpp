@@ -63,8 +63,8 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     QVariant stored = value;
     try {
         const QVariant current = dataset_.value(row, column);
-        const bool numeric = current.typeId() == QMetaType::Double ||
-                             current.typeId() == QMetaType::LongLong;
+        const bool numeric =
+            current.typeId() == QMetaType::Double || current.typeId() == QMetaType::LongLong;
         if (numeric && value.typeId() == QMetaType::QString) {
             // Typed numbers use the decimal separator of the user's settings.
             bool ok = false;

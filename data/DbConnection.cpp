@@ -54,8 +54,8 @@ MYSQL* DbConnection::connectOnce(bool withTls, bool verify) {
             ? QByteArrayLiteral("utf8mb4")
             : charset.toLatin1();
     mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, charsetName.constData());
-    if (paramValue(QStringLiteral("Compress")).compare(QLatin1String("true"),
-                                                       Qt::CaseInsensitive) == 0)
+    if (paramValue(QStringLiteral("Compress"))
+            .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         mysql_optionsv(mysql, MYSQL_OPT_COMPRESS, nullptr);
     if (withTls) {
         const my_bool yes = 1;
@@ -103,7 +103,9 @@ void DbConnection::close() {
     Q_EMIT afterDisconnect();
 }
 
-bool DbConnection::encrypted() const { return handle_ && mysql_get_ssl_cipher(handle_); }
+bool DbConnection::encrypted() const {
+    return handle_ && mysql_get_ssl_cipher(handle_);
+}
 
 MYSQL* DbConnection::handle() const {
     if (!handle_)

@@ -1,7 +1,6 @@
 #include "data/Errors.h"
 
-Exception::Exception(QString message)
-    : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
 
 EDbEngineError::EDbEngineError(unsigned errorNumber, QString message)
     : EDatabaseError(std::move(message)), errorNumber_(errorNumber) {}

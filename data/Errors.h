@@ -2,8 +2,8 @@
 // The program's error types. Every error carries a message and the name of
 // its class; the connection messages are composed from both.
 
-#include <QString>
 #include <exception>
+#include <QString>
 
 class Exception : public std::exception {
 public:

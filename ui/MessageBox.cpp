@@ -22,8 +22,12 @@ void show(Kind kind, const QString& text, QWidget* parent) {
 
 } // namespace
 
-void showError(const QString& text, QWidget* parent) { show(Kind::Error, text, parent); }
-void showInfo(const QString& text, QWidget* parent) { show(Kind::Information, text, parent); }
+void showError(const QString& text, QWidget* parent) {
+    show(Kind::Error, text, parent);
+}
+void showInfo(const QString& text, QWidget* parent) {
+    show(Kind::Information, text, parent);
+}
 
 void setRecording(bool on) {
     recording = on;

@@ -3,7 +3,9 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
-RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent) { setLayout(new QGridLayout); }
+RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent) {
+    setLayout(new QGridLayout);
+}
 
 void RadioGroup::setItems(const QStringList& items) {
     items_ = items;

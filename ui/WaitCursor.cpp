@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
 
 WaitCursor::~WaitCursor() {
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }
-

@@ -22,7 +22,8 @@
 
 namespace {
 
-const QStringList kSignedOut{"N1", "N2", "N146", "N10", "N157", "N3", "N22", "onLine1", "N137", "N139"};
+const QStringList kSignedOut{"N1", "N2",  "N146",    "N10",  "N157",
+                             "N3", "N22", "onLine1", "N137", "N139"};
 
 QStringList allItems(const QList<QAction*>& actions) {
     QStringList names;
@@ -42,7 +43,9 @@ class TestShell : public QObject {
     std::unique_ptr<TFormMainES> window;
     std::unique_ptr<TDataES> dm;
 
-    QAction* item(const QString& name) { return TFormMainES::FindMnuItem(window->MainMenu1(), name); }
+    QAction* item(const QString& name) {
+        return TFormMainES::FindMnuItem(window->MainMenu1(), name);
+    }
     QStringList enabledItems() {
         QStringList on;
         for (const QString& n : allItems(window->MainMenu1()->actions()))
@@ -98,16 +101,18 @@ private Q_SLOTS:
 
     void menuTreeAndCaptions() {
         QCOMPARE(allItems(window->MainMenu1()->actions()),
-                 (QStringList{"N1", "N2", "N146", "N101", "N102", "N11", "N104", "N10", "N27",
-                              "N112", "N143", "N156", "N157", "N140", "N3", "N5", "N33", "N21",
-                              "N132", "N133", "N134", "N135", "N136", "N22", "onLine1", "N137",
-                              "N138", "N139", "N4"}));
+                 (QStringList{"N1",      "N2",   "N146", "N101", "N102", "N11",  "N104", "N10",
+                              "N27",     "N112", "N143", "N156", "N157", "N140", "N3",   "N5",
+                              "N33",     "N21",  "N132", "N133", "N134", "N135", "N136", "N22",
+                              "onLine1", "N137", "N138", "N139", "N4"}));
         QCOMPARE(item("N2")->shortcut(), QKeySequence("Alt+Z"));
         QCOMPARE(item("N3")->shortcut(), QKeySequence("Alt+X"));
         QVERIFY(item("N101")->isSeparator());
-        QCOMPARE(item("N21")->statusTip(), QString("Инструменты для упорядочивания размещения окон"));
-        QCOMPARE(window->windowTitle(), QString("Образовательный центр \"Ларнис\".  Автоматизированное "
-                                                "рабочее место эксперта школьного этапа"));
+        QCOMPARE(item("N21")->statusTip(),
+                 QString("Инструменты для упорядочивания размещения окон"));
+        QCOMPARE(window->windowTitle(),
+                 QString("Образовательный центр \"Ларнис\".  Автоматизированное "
+                         "рабочее место эксперта школьного этапа"));
         QCOMPARE(window->statusPanel(0), QString("Не авторизованный пользователь"));
         QCOMPARE(window->indicatorImage(), 1);
     }
@@ -136,10 +141,11 @@ private Q_SLOTS:
         QFETCH(int, permission);
         QFETCH(QStringList, disabledSignedIn);
         QFETCH(QStringList, disabledSignedOut);
-        db.exec(QStringLiteral("INSERT INTO `kes_permissionuser` (`roleID`,`MenuItem`,`permission`) "
-                               "VALUES (11,'%1',%2),(4,'N3',0)")
-                    .arg(menuItem)
-                    .arg(permission));
+        db.exec(
+            QStringLiteral("INSERT INTO `kes_permissionuser` (`roleID`,`MenuItem`,`permission`) "
+                           "VALUES (11,'%1',%2),(4,'N3',0)")
+                .arg(menuItem)
+                .arg(permission));
         window->enableMenu(true);
         QStringList expectIn = allItems(window->MainMenu1()->actions());
         for (const QString& d : disabledSignedIn)
@@ -206,8 +212,10 @@ private Q_SLOTS:
         openChildren(2);
         QList<int> indicator;
         QObject scope; // disconnects the recorders when the test ends
-        connect(dm.get(), &TDataES::connectionClosed, &scope, [&] { indicator << window->indicatorImage(); });
-        connect(dm.get(), &TDataES::connectionOpened, &scope, [&] { indicator << window->indicatorImage(); });
+        connect(dm.get(), &TDataES::connectionClosed, &scope,
+                [&] { indicator << window->indicatorImage(); });
+        connect(dm.get(), &TDataES::connectionOpened, &scope,
+                [&] { indicator << window->indicatorImage(); });
         chooseNetwork(1, true);
         QCOMPARE(indicator, (QList<int>{0, 1}));
         QTRY_COMPARE(window->mdiArea()->subWindowList().size(), 0);
@@ -229,18 +237,21 @@ private Q_SLOTS:
 
     void switchToADeadServerShowsTheComposedMessage() {
         QProcess p;
-        p.start("/usr/bin/python3", {"-c", "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
-                                           "print(s.getsockname()[1])"});
+        p.start("/usr/bin/python3",
+                {"-c", "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
+                       "print(s.getsockname()[1])"});
         p.waitForFinished();
-        Config::instance().setValue(Config::DbPortIntranet, QString::fromLatin1(p.readAll()).trimmed());
+        Config::instance().setValue(Config::DbPortIntranet,
+                                    QString::fromLatin1(p.readAll()).trimmed());
         cleanup();
         startUp();
         chooseNetwork(1, true);
         const QList<MessageBox::Shown> boxes = MessageBox::takeRecorded();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].kind, MessageBox::Kind::Error);
-        QVERIFY2(boxes[0].text.startsWith("DBConnection Error. DBMS is not accessible due to some "
-                                          "reason\r\n\r\nEDbEngineError поднята ошибка, с сообщением : "),
+        QVERIFY2(boxes[0].text.startsWith(
+                     "DBConnection Error. DBMS is not accessible due to some "
+                     "reason\r\n\r\nEDbEngineError поднята ошибка, с сообщением : "),
                  qPrintable(boxes[0].text));
         QVERIFY(!dm->FDConnection1().connected());
         QCOMPARE(window->indicatorImage(), 0);
@@ -248,7 +259,8 @@ private Q_SLOTS:
         item("N146")->trigger();
         const QList<Desktop::Request> opened = Desktop::takeRecorded();
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].url.toString(), "https://" + Config::instance().string(Config::SiteHost) + "/");
+        QCOMPARE(opened[0].url.toString(),
+                 "https://" + Config::instance().string(Config::SiteHost) + "/");
     }
 
     void startUpWithTheServerUnreachable() {
@@ -257,7 +269,8 @@ private Q_SLOTS:
         startUp();
         const QList<MessageBox::Shown> boxes = MessageBox::takeRecorded();
         QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes[0].text.startsWith("DBConnection Error. UnknownMistake\r\n\r\nEDbEngineError"));
+        QVERIFY(
+            boxes[0].text.startsWith("DBConnection Error. UnknownMistake\r\n\r\nEDbEngineError"));
         QCOMPARE(window->indicatorImage(), -1);
         QCOMPARE(enabledItems(), kSignedOut);
         QCOMPARE(window->statusPanel(0), QString("Не авторизованный пользователь"));

@@ -38,7 +38,9 @@ class TestSignIn : public QObject {
     std::unique_ptr<TFormMainES> window;
     std::unique_ptr<TDataES> dm;
 
-    QAction* item(const QString& name) { return TFormMainES::FindMnuItem(window->MainMenu1(), name); }
+    QAction* item(const QString& name) {
+        return TFormMainES::FindMnuItem(window->MainMenu1(), name);
+    }
     bool signedInMenu() { return item("N33")->isEnabled() && item("N102")->isEnabled(); }
 
     // Runs "Авторизация" with the given login and password (OK), and reports
@@ -91,15 +93,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("error"); // empty: signed in
-        QTest::newRow("success") << "expert@school.ru" << "secret" << "";
-        QTest::newRow("other capitals, as the collation matches")
-            << "EXPERT@School.ru" << "secret" << "";
-        QTest::newRow("trailing blanks, as the collation matches")
-            << "expert@school.ru  " << "secret" << "";
-        QTest::newRow("unknown login") << "nobody@school.ru" << "secret" << "Не верный логин";
-        QTest::newRow("participant") << "pupil@school.ru" << "" << "Не верный логин";
-        QTest::newRow("inactive account") << "gone@school.ru" << "secret" << "Не верный логин";
-        QTest::newRow("wrong password") << "expert@school.ru" << "Secret"
+        QTest::newRow("success") << "expert@school.ru"
+                                 << "secret"
+                                 << "";
+        QTest::newRow("other capitals, as the collation matches") << "EXPERT@School.ru"
+                                                                  << "secret"
+                                                                  << "";
+        QTest::newRow("trailing blanks, as the collation matches") << "expert@school.ru  "
+                                                                   << "secret"
+                                                                   << "";
+        QTest::newRow("unknown login") << "nobody@school.ru"
+                                       << "secret"
+                                       << "Не верный логин";
+        QTest::newRow("participant") << "pupil@school.ru"
+                                     << ""
+                                     << "Не верный логин";
+        QTest::newRow("inactive account") << "gone@school.ru"
+                                          << "secret"
+                                          << "Не верный логин";
+        QTest::newRow("wrong password") << "expert@school.ru"
+                                        << "Secret"
                                         << "Не верный пароль или учетная запись заблокирована";
     }
     void outcomes() {
@@ -137,7 +150,8 @@ private Q_SLOTS:
     void invalidStoredHashKeepsTheFields() {
         db.exec("UPDATE `kes_advertisement1` SET `isActive`=0");
         signIn("expert@school.ru", "secret");
-        db.exec("UPDATE `kes_users` SET `password`='$2b$04$J9FW0ETJEj6HNvRVNDHRNuJs.IY0l3ZXarCpi2Ba3ZVLCLEcesEYq' "
+        db.exec("UPDATE `kes_users` SET "
+                "`password`='$2b$04$J9FW0ETJEj6HNvRVNDHRNuJs.IY0l3ZXarCpi2Ba3ZVLCLEcesEYq' "
                 "WHERE `id`=16");
         signIn("second@school.ru", "secret");
         const QList<MessageBox::Shown> boxes = MessageBox::takeRecorded();
@@ -207,17 +221,20 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("background");
         QTest::newRow("active RTF")
             << "UPDATE `kes_advertisement1` SET `BodyAdv`='{\\\\rtf1\\\\ansi\\\\ansicpg1251 "
-               "{\\\\b \\\\\\'c2\\\\\\'ed\\\\\\'e8\\\\\\'ec\\\\\\'e0\\\\\\'ed\\\\\\'e8\\\\\\'e5}!}', "
+               "{\\\\b "
+               "\\\\\\'c2\\\\\\'ed\\\\\\'e8\\\\\\'ec\\\\\\'e0\\\\\\'ed\\\\\\'e8\\\\\\'e5}!}', "
                "`ColorCanvas`=15794175 WHERE `roleID`=11"
             << true << "Внимание!" << QColor(0xFF, 0xFF, 0xF0);
         QTest::newRow("plain text keeps its characters")
             << "UPDATE `kes_advertisement1` SET `BodyAdv`='Проверка < & > работ', `ColorCanvas`=0 "
                "WHERE `roleID`=11"
             << true << "Проверка < & > работ" << QColor(Qt::black);
-        QTest::newRow("empty body") << "UPDATE `kes_advertisement1` SET `BodyAdv`='' WHERE `roleID`=11"
-                                    << true << "" << QColor(0xFF, 0xFF, 0xFF);
-        QTest::newRow("inactive") << "UPDATE `kes_advertisement1` SET `isActive`=2 WHERE `roleID`=11"
-                                  << false << "" << QColor();
+        QTest::newRow("empty body")
+            << "UPDATE `kes_advertisement1` SET `BodyAdv`='' WHERE `roleID`=11" << true << ""
+            << QColor(0xFF, 0xFF, 0xFF);
+        QTest::newRow("inactive")
+            << "UPDATE `kes_advertisement1` SET `isActive`=2 WHERE `roleID`=11" << false << ""
+            << QColor();
         QTest::newRow("no row for experts")
             << "DELETE FROM `kes_advertisement1` WHERE `roleID`=11" << false << "" << QColor();
     }

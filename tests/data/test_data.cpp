@@ -84,15 +84,36 @@ private Q_SLOTS:
         QStringList names;
         for (const QueryDef& q : namedQueries())
             names << q.name;
-        QCOMPARE(names, (QStringList{
-                            "LastEnter", "newPassword", "ForgotPassword", "GeneralData",
-                            "GeneralDataUPD", "addDataGET", "addDataUPD", "GETmethod",
-                            "Qauthorization", "isViewAnn", "GETadv", "GETallSubjectsEXP",
-                            "GETSubjectsEXP", "emptySQL", "GETareaID", "GETSubjectsEXPadd",
-                            "GETarea", "UPDadress", "UPDbank", "UPDpassport", "academicdegree",
-                            "UPDpost", "GETeduExp", "GETgroup", "GETcreateRaitngFinal",
-                            "UPDstatusResult", "GETnameSchool", "GETgroupInit", "GETpermissionR",
-                            "GETnameActivePeriod"}));
+        QCOMPARE(names, (QStringList{"LastEnter",
+                                     "newPassword",
+                                     "ForgotPassword",
+                                     "GeneralData",
+                                     "GeneralDataUPD",
+                                     "addDataGET",
+                                     "addDataUPD",
+                                     "GETmethod",
+                                     "Qauthorization",
+                                     "isViewAnn",
+                                     "GETadv",
+                                     "GETallSubjectsEXP",
+                                     "GETSubjectsEXP",
+                                     "emptySQL",
+                                     "GETareaID",
+                                     "GETSubjectsEXPadd",
+                                     "GETarea",
+                                     "UPDadress",
+                                     "UPDbank",
+                                     "UPDpassport",
+                                     "academicdegree",
+                                     "UPDpost",
+                                     "GETeduExp",
+                                     "GETgroup",
+                                     "GETcreateRaitngFinal",
+                                     "UPDstatusResult",
+                                     "GETnameSchool",
+                                     "GETgroupInit",
+                                     "GETpermissionR",
+                                     "GETnameActivePeriod"}));
         QCOMPARE(findNamedQuery("UPDstatusResult")->lines,
                  (QStringList{"UPDATE `kes_application`", " SET `result`=:result WHERE `id`=:id"}));
         QCOMPARE(findNamedQuery("UPDpost")->lines.last(), QString());
@@ -103,32 +124,59 @@ private Q_SLOTS:
         QTest::addColumn<QString>("params");
         QTest::addColumn<QString>("columns"); // empty: a statement that changes rows
         QTest::addColumn<int>("rows");
-        QTest::newRow("LastEnter") << "LastEnter" << "LastEnter=2026-12-15;UserID=15" << "" << 1;
-        QTest::newRow("newPassword") << "newPassword" << "NEWpassword=x;id=15" << "" << 1;
-        QTest::newRow("ForgotPassword") << "ForgotPassword" << "LOGINS=expert@school.ru"
+        QTest::newRow("LastEnter") << "LastEnter"
+                                   << "LastEnter=2026-12-15;UserID=15"
+                                   << "" << 1;
+        QTest::newRow("newPassword") << "newPassword"
+                                     << "NEWpassword=x;id=15"
+                                     << "" << 1;
+        QTest::newRow("ForgotPassword") << "ForgotPassword"
+                                        << "LOGINS=expert@school.ru"
                                         << "em,password,id" << 1;
-        QTest::newRow("GeneralData") << "GeneralData" << "userID=15"
+        QTest::newRow("GeneralData") << "GeneralData"
+                                     << "userID=15"
                                      << "surname,name,patronymic,phone,email" << 1;
         QTest::newRow("GeneralDataUPD") << "GeneralDataUPD"
-                                        << "surname=А;name=Б;patronymic=В;phone=1;id=15" << "" << 1;
-        QTest::newRow("addDataGET") << "addDataGET" << "userID=15" << "placeWork,postWork" << 1;
-        QTest::newRow("addDataUPD") << "addDataUPD" << "placeWork=a;postWork=b;userID=15" << "" << 1;
-        QTest::newRow("GETmethod") << "GETmethod" << "" << "name,nameEdu,comment,bodyFile" << 2;
-        QTest::newRow("Qauthorization") << "Qauthorization" << "login=expert@school.ru"
+                                        << "surname=А;name=Б;patronymic=В;phone=1;id=15"
+                                        << "" << 1;
+        QTest::newRow("addDataGET") << "addDataGET"
+                                    << "userID=15"
+                                    << "placeWork,postWork" << 1;
+        QTest::newRow("addDataUPD") << "addDataUPD"
+                                    << "placeWork=a;postWork=b;userID=15"
+                                    << "" << 1;
+        QTest::newRow("GETmethod") << "GETmethod"
+                                   << ""
+                                   << "name,nameEdu,comment,bodyFile" << 2;
+        QTest::newRow("Qauthorization") << "Qauthorization"
+                                        << "login=expert@school.ru"
                                         << "countUser,id,password,fio,schoolID" << 1;
-        QTest::newRow("isViewAnn") << "isViewAnn" << "" << "isActive" << 1;
-        QTest::newRow("GETadv") << "GETadv" << "" << "BodyAdv,ColorCanvas" << 1;
-        QTest::newRow("GETallSubjectsEXP") << "GETallSubjectsEXP" << "" << "id,name" << 3;
-        QTest::newRow("GETSubjectsEXP") << "GETSubjectsEXP" << "userID=15" << "educationListID" << 2;
-        QTest::newRow("GETareaID") << "GETareaID" << "userID=15" << "areaID" << 1;
+        QTest::newRow("isViewAnn") << "isViewAnn"
+                                   << ""
+                                   << "isActive" << 1;
+        QTest::newRow("GETadv") << "GETadv"
+                                << ""
+                                << "BodyAdv,ColorCanvas" << 1;
+        QTest::newRow("GETallSubjectsEXP") << "GETallSubjectsEXP"
+                                           << ""
+                                           << "id,name" << 3;
+        QTest::newRow("GETSubjectsEXP") << "GETSubjectsEXP"
+                                        << "userID=15"
+                                        << "educationListID" << 2;
+        QTest::newRow("GETareaID") << "GETareaID"
+                                   << "userID=15"
+                                   << "areaID" << 1;
         QTest::newRow("GETSubjectsEXPadd")
-            << "GETSubjectsEXPadd" << "userID=15"
+            << "GETSubjectsEXPadd"
+            << "userID=15"
             << "snils,inn,placeOfWork,postOfWork,recipientsAccount,nameOfBank,KORscore,BIK,KPP,"
                "INNbank,document,seriesDoc,numberDoc,dateOfIssueDoc,IssuedByWhomDoc,"
                "academicDegreeID,areasID,cyti,street,home,office,areasReg,cityReg,streetReg,"
                "homeReg,officeReg"
             << 1;
-        QTest::newRow("GETarea") << "GETarea" << "" << "id,name" << 2;
+        QTest::newRow("GETarea") << "GETarea"
+                                 << ""
+                                 << "id,name" << 2;
         QTest::newRow("UPDadress")
             << "UPDadress"
             << "areaID=2;cyti=c;street=s;home=h;office=o;areasReg=a;cityReg=c;streetReg=s;"
@@ -142,20 +190,36 @@ private Q_SLOTS:
                                      << "snils=1;inn=2;document=d;seriesDoc=12 34;numberDoc=5;"
                                         "dateOfIssueDoc=2011-02-03;IssuedByWhomDoc=w;userID=15"
                                      << "" << 1;
-        QTest::newRow("academicdegree") << "academicdegree" << "" << "id,fullName" << 2;
-        QTest::newRow("UPDpost") << "UPDpost" << "placeOfWork=p;postOfWork=q;degreeID=1;userID=15"
+        QTest::newRow("academicdegree") << "academicdegree"
+                                        << ""
+                                        << "id,fullName" << 2;
+        QTest::newRow("UPDpost") << "UPDpost"
+                                 << "placeOfWork=p;postOfWork=q;degreeID=1;userID=15"
                                  << "" << 1;
-        QTest::newRow("GETeduExp") << "GETeduExp" << "userID=15" << "id,nameEdu" << 2;
-        QTest::newRow("GETgroup") << "GETgroup" << "eduID=10" << "id,groupList" << 2;
-        QTest::newRow("UPDstatusResult") << "UPDstatusResult" << "result=4.5;id=500" << "" << 1;
-        QTest::newRow("GETnameSchool") << "GETnameSchool" << "schoolID=1" << "name" << 1;
+        QTest::newRow("GETeduExp") << "GETeduExp"
+                                   << "userID=15"
+                                   << "id,nameEdu" << 2;
+        QTest::newRow("GETgroup") << "GETgroup"
+                                  << "eduID=10"
+                                  << "id,groupList" << 2;
+        QTest::newRow("UPDstatusResult") << "UPDstatusResult"
+                                         << "result=4.5;id=500"
+                                         << "" << 1;
+        QTest::newRow("GETnameSchool") << "GETnameSchool"
+                                       << "schoolID=1"
+                                       << "name" << 1;
         QTest::newRow("GETgroupInit")
-            << "GETgroupInit" << "id=100"
+            << "GETgroupInit"
+            << "id=100"
             << "class1,class2,class3,class4,class5,class6,class7,class8,class9,class10,class11,"
                "gender,ovz"
             << 1;
-        QTest::newRow("GETpermissionR") << "GETpermissionR" << "eduID=10" << "levelSchool" << 1;
-        QTest::newRow("GETnameActivePeriod") << "GETnameActivePeriod" << "" << "name" << 1;
+        QTest::newRow("GETpermissionR") << "GETpermissionR"
+                                        << "eduID=10"
+                                        << "levelSchool" << 1;
+        QTest::newRow("GETnameActivePeriod") << "GETnameActivePeriod"
+                                             << ""
+                                             << "name" << 1;
     }
     void namedQueryRuns() {
         QFETCH(QString, name);
@@ -187,11 +251,16 @@ private Q_SLOTS:
     void authorizationRows_data() {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("expected"); // countUser|id|fio|schoolID or empty
-        QTest::newRow("active expert") << "expert@school.ru" << "1|15|Иванова Анна Петровна|1";
-        QTest::newRow("isActive 2 counts") << "second@school.ru" << "1|16|Петров Пётр Ильич|2";
-        QTest::newRow("inactive expert") << "gone@school.ru" << "";
-        QTest::newRow("participant role 4") << "pupil@school.ru" << "";
-        QTest::newRow("unknown login") << "nobody@school.ru" << "";
+        QTest::newRow("active expert") << "expert@school.ru"
+                                       << "1|15|Иванова Анна Петровна|1";
+        QTest::newRow("isActive 2 counts") << "second@school.ru"
+                                           << "1|16|Петров Пётр Ильич|2";
+        QTest::newRow("inactive expert") << "gone@school.ru"
+                                         << "";
+        QTest::newRow("participant role 4") << "pupil@school.ru"
+                                            << "";
+        QTest::newRow("unknown login") << "nobody@school.ru"
+                                       << "";
     }
     void authorizationRows() {
         QFETCH(QString, login);
@@ -206,10 +275,11 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(q.recordCount(), 1);
-        QCOMPARE(QStringList({q.fieldByName("countUser").asString(), q.fieldByName("id").asString(),
-                              q.fieldByName("fio").asString(), q.fieldByName("schoolID").asString()})
-                     .join('|'),
-                 expected);
+        QCOMPARE(
+            QStringList({q.fieldByName("countUser").asString(), q.fieldByName("id").asString(),
+                         q.fieldByName("fio").asString(), q.fieldByName("schoolID").asString()})
+                .join('|'),
+            expected);
     }
 
     void eduListFollowsSubjectAreas() {
@@ -296,7 +366,8 @@ private Q_SLOTS:
         QTest::newRow("parameter text") << ":role :Body ? ?? -- /* x */";
         QTest::newRow("backquote") << "`kes_users`; DROP TABLE `kes_users`; --";
         QTest::newRow("10000 chars") << QString(10000, QChar(0x0416));
-        QTest::newRow("4-byte characters") << QString::fromUtf8("баллы \xF0\x9F\x98\x80 \xF0\x9D\x9F\x98");
+        QTest::newRow("4-byte characters")
+            << QString::fromUtf8("баллы \xF0\x9F\x98\x80 \xF0\x9D\x9F\x98");
         QTest::newRow("empty") << "";
     }
     void boundValuesReachTheServerUnchanged() {
@@ -370,24 +441,33 @@ private Q_SLOTS:
         QVERIFY(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
         QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
         QVERIFY(model.setData(model.index(0, 2), "8,5"));
-        QCOMPARE(db.scalar("SELECT `result` FROM `kes_application` WHERE `id`=500").toDouble(), 8.5);
+        QCOMPARE(db.scalar("SELECT `result` FROM `kes_application` WHERE `id`=500").toDouble(),
+                 8.5);
         QCOMPARE(model.data(model.index(0, 2)).toDouble(), 8.5);
         QVERIFY(!model.setData(model.index(1, 2), "восемь"));
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(db.scalar("SELECT `result` FROM `kes_application` WHERE `id`=501").toDouble(), 7.5);
+        QCOMPARE(db.scalar("SELECT `result` FROM `kes_application` WHERE `id`=501").toDouble(),
+                 7.5);
         QLocale::setDefault(QLocale::c());
     }
 
     void ucfirst_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("double surname") << "иванова-петрова" << "Иванова-Петрова";
-        QTest::newRow("only first hyphen") << "анна-мария-луиза" << "Анна-Мария-луиза";
-        QTest::newRow("cyrillic capitals kept") << "ИВАНОВ" << "ИВАНОВ";
-        QTest::newRow("latin lowered") << "iVAN" << "Ivan";
-        QTest::newRow("blanks and trailing hyphen") << " \t петров- \n" << "Петров-";
-        QTest::newRow("blank") << "   " << "";
-        QTest::newRow("yo") << "ёлкин" << "Ёлкин";
+        QTest::newRow("double surname") << "иванова-петрова"
+                                        << "Иванова-Петрова";
+        QTest::newRow("only first hyphen") << "анна-мария-луиза"
+                                           << "Анна-Мария-луиза";
+        QTest::newRow("cyrillic capitals kept") << "ИВАНОВ"
+                                                << "ИВАНОВ";
+        QTest::newRow("latin lowered") << "iVAN"
+                                       << "Ivan";
+        QTest::newRow("blanks and trailing hyphen") << " \t петров- \n"
+                                                    << "Петров-";
+        QTest::newRow("blank") << "   "
+                               << "";
+        QTest::newRow("yo") << "ёлкин"
+                            << "Ёлкин";
     }
     void ucfirst() {
         QFETCH(QString, in);

@@ -1,12 +1,12 @@
 #pragma once
 // Helpers for window tests: drive the next modal dialog, find menu actions.
 
+#include <functional>
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 // Runs code on the next modal dialog once it is up (the caller then opens it);
 // a dialog already open when this is called does not count.

@@ -1,15 +1,15 @@
 #include "tests/support/TestDatabase.h"
 
-#include "data/Config.h"
 #include "data/ADataES.h"
+#include "data/Config.h"
 #include "tests/support/TestPaths.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <mysql.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -31,15 +31,16 @@ QString requireEnv(const char* name) {
 // Runs all statements and drains every result.
 void runAll(MYSQL* mysql, const QByteArray& sql) {
     if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())))
-        fail(QStringLiteral("SQL failed: %1\n%2").arg(QString::fromUtf8(mysql_error(mysql)),
-                                                       QString::fromUtf8(sql.left(2000))));
+        fail(QStringLiteral("SQL failed: %1\n%2")
+                 .arg(QString::fromUtf8(mysql_error(mysql)), QString::fromUtf8(sql.left(2000))));
     for (;;) {
         if (MYSQL_RES* r = mysql_store_result(mysql))
             mysql_free_result(r);
         const int more = mysql_next_result(mysql);
         if (more > 0)
-            fail(QStringLiteral("SQL failed: %1\n%2").arg(QString::fromUtf8(mysql_error(mysql)),
-                                                           QString::fromUtf8(sql.left(2000))));
+            fail(
+                QStringLiteral("SQL failed: %1\n%2")
+                    .arg(QString::fromUtf8(mysql_error(mysql)), QString::fromUtf8(sql.left(2000))));
         if (more < 0)
             break;
     }
@@ -58,7 +59,9 @@ QString sourceFile(const QString& relative) {
     return QStringLiteral(ARM_SOURCE_DIR "/") + relative;
 }
 
-QString testFile(const QString& relative) { return sourceFile(QStringLiteral("tests/") + relative); }
+QString testFile(const QString& relative) {
+    return sourceFile(QStringLiteral("tests/") + relative);
+}
 
 TestDatabase& TestDatabase::instance() {
     static TestDatabase db;
@@ -109,12 +112,15 @@ void TestDatabase::reset(const QStringList& fixtures) {
         runAll(admin_, readFile(testFile(f)));
 }
 
-void TestDatabase::exec(const QString& sql) { runAll(admin_, sql.toUtf8()); }
+void TestDatabase::exec(const QString& sql) {
+    runAll(admin_, sql.toUtf8());
+}
 
 QStringList TestDatabase::rows(const QString& sql) {
     const QByteArray q = sql.toUtf8();
     if (mysql_real_query(admin_, q.constData(), static_cast<unsigned long>(q.size())))
-        fail(QStringLiteral("query failed: %1\n%2").arg(QString::fromUtf8(mysql_error(admin_)), sql));
+        fail(QStringLiteral("query failed: %1\n%2")
+                 .arg(QString::fromUtf8(mysql_error(admin_)), sql));
     MYSQL_RES* res = mysql_store_result(admin_);
     QStringList out;
     if (!res)
