@@ -117,6 +117,23 @@ private Q_SLOTS:
         QCOMPARE(window->indicatorImage(), 1);
     }
 
+    void shortcutsSignInAndQuit() {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QString title;
+        onNextModal([&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            dialog->close();
+        });
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::AltModifier);
+        QCOMPARE(title, QString("Авторизация (Вход в АРМ эксперта школьного этапа)"));
+        QVERIFY(window->isVisible());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_X, Qt::AltModifier);
+        QVERIFY(!window->isVisible());
+    }
+
     void menuStates() {
         QCOMPARE(enabledItems(), QStringList({"N1", "N2", "N146", "N10", "N157", "N3", "N22",
                                               "onLine1", "N137", "N139"}));

@@ -21,8 +21,8 @@ namespace {
 const QString kSep = QStringLiteral(" поднята ошибка, с сообщением : ");
 
 // Binds "name=value;name=value" (values typed by the declared parameter).
-void bindAll(Dataset& ds, const QString& spec) {
-    for (const QString& pair : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+void bindAll(Dataset& ds, const QString& pairs) {
+    for (const QString& pair : pairs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = pair.section(QLatin1Char('='), 0, 0);
         ds.paramByName(name).value = pair.section(QLatin1Char('='), 1);
     }
