@@ -33,7 +33,7 @@ QString DbConnection::paramValue(const QString& name) const {
     return {};
 }
 
-MYSQL* DbConnection::connectOnce(bool withTls, bool verify) {
+MYSQL* DbConnection::connectClient() {
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql)
         throw Exception(QStringLiteral("Out of memory while creating the database client"));
@@ -45,6 +45,7 @@ MYSQL* DbConnection::connectOnce(bool withTls, bool verify) {
     mysql_optionsv(mysql, MYSQL_OPT_READ_TIMEOUT, &options_.readTimeoutS);
     mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &options_.writeTimeoutS);
     const my_bool no = 0;
+    const my_bool yes = 1;
     mysql_optionsv(mysql, MYSQL_OPT_RECONNECT, &no);
     // CharacterSet=utf8 is served as utf8mb4, its superset that keeps 4-byte
     // characters intact.
@@ -57,12 +58,13 @@ MYSQL* DbConnection::connectOnce(bool withTls, bool verify) {
     if (paramValue(QStringLiteral("Compress"))
             .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         mysql_optionsv(mysql, MYSQL_OPT_COMPRESS, nullptr);
-    if (withTls) {
-        const my_bool yes = 1;
-        mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &yes);
-        if (verify)
-            mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &yes);
-    }
+    // Connector/C uses TLS whenever the server offers it once TLS is asked
+    // for; it refuses a server without TLS only when the certificate is
+    // verified, so "required" is checked after connecting.
+    const QString tls = options_.tls.toLower();
+    mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &yes);
+    if (tls == QLatin1String("verify"))
+        mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &yes);
 
     const QByteArray host = paramValue(QStringLiteral("Server")).toUtf8();
     const QByteArray db = paramValue(QStringLiteral("Database")).toUtf8();
@@ -72,26 +74,19 @@ MYSQL* DbConnection::connectOnce(bool withTls, bool verify) {
     if (!mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
                             db.constData(), port, nullptr, 0))
         throwClientError(mysql);
+    if (tls != QLatin1String("preferred") && !mysql_get_ssl_cipher(mysql)) {
+        mysql_close(mysql);
+        throw EDbEngineError(kSslConnectionError,
+                             QStringLiteral("TLS/SSL error: TLS is required, but the server does "
+                                            "not offer it"));
+    }
     return mysql;
 }
 
 void DbConnection::open() {
     if (handle_)
         return;
-    const QString tls = options_.tls.toLower();
-    const bool verify = tls == QLatin1String("verify");
-    if (verify || tls == QLatin1String("required")) {
-        handle_ = connectOnce(true, verify);
-    } else {
-        // "preferred": TLS when the server offers it, plain otherwise.
-        try {
-            handle_ = connectOnce(true, false);
-        } catch (const EDbEngineError& e) {
-            if (e.errorNumber() != kSslConnectionError)
-                throw;
-            handle_ = connectOnce(false, false);
-        }
-    }
+    handle_ = connectClient();
     Q_EMIT afterConnect();
 }
 

@@ -14,7 +14,9 @@ class DbConnection : public QObject {
 public:
     // Client-side options that the parameter lines do not carry.
     struct Options {
-        QString tls = QStringLiteral("preferred"); // preferred | required | verify
+        // preferred: TLS when the server offers it; required: no plain
+        // connection; verify: TLS with the certificate and host checked.
+        QString tls = QStringLiteral("preferred");
         unsigned connectTimeoutS = 10;
         unsigned readTimeoutS = 60;
         unsigned writeTimeoutS = 60;
@@ -46,7 +48,7 @@ Q_SIGNALS:
     void afterDisconnect();
 
 private:
-    st_mysql* connectOnce(bool withTls, bool verify);
+    st_mysql* connectClient();
 
     QStringList params_;
     Options options_;

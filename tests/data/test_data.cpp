@@ -318,6 +318,10 @@ private Q_SLOTS:
             << int(Config::DbHostInternet) << QVariant("no-such-host.invalid")
             << "DBConnection Error. UnknownMistake"
             << "^Unknown (MySQL )?server host 'no-such-host\\.invalid'.*$";
+        // The test server offers no TLS: "preferred" falls back, "required" refuses.
+        QTest::newRow("TLS required")
+            << int(Config::DbTls) << QVariant("required") << "DBConnection Error. UnknownMistake"
+            << "^TLS/SSL error: TLS is required, but the server does not offer it$";
     }
     void connectionFailures() {
         QFETCH(int, key);

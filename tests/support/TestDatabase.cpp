@@ -156,4 +156,5 @@ void TestDatabase::configure(Config& config) const {
     config.setValue(Config::DbPasswordScrambled, TDataES::DEcryptText(password_, -key));
     config.setValue(Config::DbPasswordKey, key);
     config.setValue(Config::DbConnectTimeout, 5);
+    config.setValue(Config::DbTls, QStringLiteral("preferred"));
 }
