@@ -1,39 +1,33 @@
 #include "ui/Desktop.h"
 
+#include "ui/Recorder.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 
 namespace Desktop {
 namespace {
-bool recording = false;
-QList<Request> recorded;
+Recorder<Request> recorder;
 } // namespace
 
 void openUrl(const QUrl& url) {
-    if (recording) {
-        recorded.append({QString(), {}, url});
+    if (recorder.record({QString(), {}, url}))
         return;
-    }
     QDesktopServices::openUrl(url);
 }
 
 void startProgram(const QString& program, const QStringList& arguments) {
-    if (recording) {
-        recorded.append({program, arguments, QUrl()});
+    if (recorder.record({program, arguments, QUrl()}))
         return;
-    }
     QProcess::startDetached(program, arguments);
 }
 
 void setRecording(bool on) {
-    recording = on;
-    recorded.clear();
+    recorder.setActive(on);
 }
 
 QList<Request> takeRecorded() {
-    QList<Request> out;
-    out.swap(recorded);
-    return out;
+    return recorder.take();
 }
 
 } // namespace Desktop

@@ -1,19 +1,18 @@
 #include "ui/MessageBox.h"
 
+#include "ui/Recorder.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
 namespace MessageBox {
 namespace {
 
-bool recording = false;
-QList<Shown> recorded;
+Recorder<Shown> recorder;
 
 void show(Kind kind, const QString& text, QWidget* parent) {
-    if (recording) {
-        recorded.append({kind, text});
+    if (recorder.record({kind, text}))
         return;
-    }
     QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information,
                     QApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     parent ? parent : QApplication::activeWindow());
@@ -30,14 +29,11 @@ void showInfo(const QString& text, QWidget* parent) {
 }
 
 void setRecording(bool on) {
-    recording = on;
-    recorded.clear();
+    recorder.setActive(on);
 }
 
 QList<Shown> takeRecorded() {
-    QList<Shown> out;
-    out.swap(recorded);
-    return out;
+    return recorder.take();
 }
 
 } // namespace MessageBox

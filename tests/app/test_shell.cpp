@@ -6,6 +6,7 @@
 #include "data/Config.h"
 #include "data/Errors.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/CommandGuard.h"
 #include "ui/Desktop.h"
@@ -39,31 +40,16 @@ QStringList allItems(const QList<QAction*>& actions) {
 
 } // namespace
 
-class TestShell : public QObject {
+class TestShell : public QObject, MainWindowFixture {
     Q_OBJECT
     TestDatabase& db = TestDatabase::instance();
-    std::unique_ptr<TFormMainES> window;
-    std::unique_ptr<TDataES> dm;
 
-    QAction* item(const QString& name) {
-        return TFormMainES::FindMnuItem(window->MainMenu1(), name);
-    }
     QStringList enabledItems() {
         QStringList on;
         for (const QString& n : allItems(window->MainMenu1()->actions()))
             if (!n.isEmpty() && item(n)->isEnabled())
                 on << n;
         return on;
-    }
-    // Start-up as the program does it: window, data module, then the first show.
-    void startUp() {
-        window = std::make_unique<TFormMainES>(Config::instance());
-        FormMainES = window.get();
-        dm = std::make_unique<TDataES>(Config::instance());
-        DataES = dm.get();
-        window->attachDataModule(*dm);
-        guardCommand([&] { dm->DataModuleCreate(); });
-        window->show();
     }
     void openChildren(int n) {
         for (int i = 0; i < n; ++i) {
@@ -94,12 +80,7 @@ private Q_SLOTS:
         startUp();
         QVERIFY(MessageBox::takeRecorded().isEmpty());
     }
-    void cleanup() {
-        dm.reset();
-        window.reset();
-        FormMainES = nullptr;
-        DataES = nullptr;
-    }
+    void cleanup() { shutDown(); }
 
     void menuTreeAndCaptions() {
         QCOMPARE(allItems(window->MainMenu1()->actions()),
@@ -225,7 +206,7 @@ private Q_SLOTS:
 
     void networkSwitchClosesChildrenAndReconnects() {
         Config::instance().setValue(Config::DbHostIntranet, "localhost");
-        cleanup();
+        shutDown();
         startUp();
         window->enableMenu(true);
         openChildren(2);
@@ -262,7 +243,7 @@ private Q_SLOTS:
         p.waitForFinished();
         Config::instance().setValue(Config::DbPortIntranet,
                                     QString::fromLatin1(p.readAll()).trimmed());
-        cleanup();
+        shutDown();
         startUp();
         chooseNetwork(1, true);
         const QList<MessageBox::Shown> boxes = MessageBox::takeRecorded();
@@ -283,7 +264,7 @@ private Q_SLOTS:
     }
 
     void startUpWithTheServerUnreachable() {
-        cleanup();
+        shutDown();
         Config::instance().setValue(Config::DbHostInternet, "no-such-host.invalid");
         startUp();
         const QList<MessageBox::Shown> boxes = MessageBox::takeRecorded();

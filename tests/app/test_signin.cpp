@@ -6,6 +6,7 @@
 #include "data/ADataES.h"
 #include "data/Config.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/MessageBox.h"
 #include "ui/RadioGroup.h"
@@ -32,15 +33,10 @@ struct Announcement {
 
 } // namespace
 
-class TestSignIn : public QObject {
+class TestSignIn : public QObject, MainWindowFixture {
     Q_OBJECT
     TestDatabase& db = TestDatabase::instance();
-    std::unique_ptr<TFormMainES> window;
-    std::unique_ptr<TDataES> dm;
 
-    QAction* item(const QString& name) {
-        return TFormMainES::FindMnuItem(window->MainMenu1(), name);
-    }
     bool signedInMenu() { return item("N33")->isEnabled() && item("N102")->isEnabled(); }
 
     // Runs "Авторизация" with the given login and password (OK), and reports
@@ -75,19 +71,11 @@ private Q_SLOTS:
     void init() {
         db.reset({"data/fixture.sql"});
         db.configure(Config::instance());
-        window = std::make_unique<TFormMainES>(Config::instance());
-        dm = std::make_unique<TDataES>(Config::instance());
-        DataES = dm.get();
-        window->attachDataModule(*dm);
-        dm->DataModuleCreate();
-        window->show();
         MessageBox::takeRecorded();
+        startUp();
+        QVERIFY(MessageBox::takeRecorded().isEmpty());
     }
-    void cleanup() {
-        dm.reset();
-        window.reset();
-        DataES = nullptr;
-    }
+    void cleanup() { shutDown(); }
 
     void outcomes_data() {
         QTest::addColumn<QString>("login");
