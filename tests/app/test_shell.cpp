@@ -68,18 +68,8 @@ class TestShell : public QObject, MainWindowFixture {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        Config::instance().openTemporary();
-        MessageBox::setRecording(true);
-        Desktop::setRecording(true);
-    }
-    void init() {
-        db.reset({"data/fixture.sql"});
-        db.configure(Config::instance());
-        MessageBox::takeRecorded();
-        startUp();
-        QVERIFY(MessageBox::takeRecorded().isEmpty());
-    }
+    void initTestCase() { recordInsteadOfShowing(); }
+    void init() { QVERIFY(startOnFixture("data/fixture.sql").isEmpty()); }
     void cleanup() { shutDown(); }
 
     void menuTreeAndCaptions() {

@@ -64,17 +64,8 @@ class TestSignIn : public QObject, MainWindowFixture {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        Config::instance().openTemporary();
-        MessageBox::setRecording(true);
-    }
-    void init() {
-        db.reset({"data/fixture.sql"});
-        db.configure(Config::instance());
-        MessageBox::takeRecorded();
-        startUp();
-        QVERIFY(MessageBox::takeRecorded().isEmpty());
-    }
+    void initTestCase() { recordInsteadOfShowing(); }
+    void init() { QVERIFY(startOnFixture("data/fixture.sql").isEmpty()); }
     void cleanup() { shutDown(); }
 
     void outcomes_data() {

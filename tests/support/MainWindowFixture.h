@@ -6,7 +6,10 @@
 #include "app/UnitMainES.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
+#include "tests/support/TestDatabase.h"
 #include "ui/CommandGuard.h"
+#include "ui/Desktop.h"
+#include "ui/MessageBox.h"
 
 #include <memory>
 #include <QAction>
@@ -15,6 +18,24 @@
 struct MainWindowFixture {
     std::unique_ptr<TFormMainES> window;
     std::unique_ptr<TDataES> dm;
+
+    // Once per test program: a configuration of its own; message boxes and
+    // the desktop are recorded instead of shown.
+    static void recordInsteadOfShowing() {
+        Config::instance().openTemporary();
+        MessageBox::setRecording(true);
+        Desktop::setRecording(true);
+    }
+    // Before each test: the database holds just the fixture, then start-up;
+    // returns the boxes that start-up showed.
+    QList<MessageBox::Shown> startOnFixture(const QString& fixture) {
+        TestDatabase::instance().reset({fixture});
+        TestDatabase::instance().configure(Config::instance());
+        MessageBox::takeRecorded();
+        Desktop::takeRecorded();
+        startUp();
+        return MessageBox::takeRecorded();
+    }
 
     void startUp() {
         window = std::make_unique<TFormMainES>(Config::instance());
