@@ -70,6 +70,7 @@ void TDataES::DataModuleCreate() {
     FIO.clear();
     DbConnection::Options options;
     options.tls = config_.string(Config::DbTls);
+    options.caFile = config_.string(Config::DbTlsCa);
     options.connectTimeoutS = static_cast<unsigned>(config_.integer(Config::DbConnectTimeout));
     options.readTimeoutS = static_cast<unsigned>(config_.integer(Config::DbReadTimeout));
     options.writeTimeoutS = static_cast<unsigned>(config_.integer(Config::DbWriteTimeout));

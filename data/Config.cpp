@@ -27,6 +27,7 @@ const std::array<Setting, Config::KeyCount>& table() {
         {Config::DbPasswordScrambled, "database/password_scrambled", QString()},
         {Config::DbPasswordKey, "database/password_key", 0},
         {Config::DbTls, "database/tls", QStringLiteral("preferred")},
+        {Config::DbTlsCa, "database/tls_ca", QString()},
         {Config::DbConnectTimeout, "database/connect_timeout_s", 10},
         {Config::DbReadTimeout, "database/read_timeout_s", 60},
         {Config::DbWriteTimeout, "database/write_timeout_s", 60},

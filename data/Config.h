@@ -19,7 +19,8 @@ public:
         DbPortIntranet,
         DbPasswordScrambled, // the database password, scrambled (see TDataES::DEcryptText)
         DbPasswordKey,
-        DbTls, // preferred | required | verify
+        DbTls,   // preferred | required | verify
+        DbTlsCa, // CA file for "verify"; empty: the system's trusted CAs
         DbConnectTimeout,
         DbReadTimeout,
         DbWriteTimeout,

@@ -63,8 +63,12 @@ MYSQL* DbConnection::connectClient() {
     // verified, so "required" is checked after connecting.
     const QString tls = options_.tls.toLower();
     mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &yes);
-    if (tls == QLatin1String("verify"))
+    const QByteArray caFile = options_.caFile.toLocal8Bit();
+    if (tls == QLatin1String("verify")) {
         mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &yes);
+        if (!caFile.isEmpty())
+            mysql_optionsv(mysql, MYSQL_OPT_SSL_CA, caFile.constData());
+    }
 
     const QByteArray host = paramValue(QStringLiteral("Server")).toUtf8();
     const QByteArray db = paramValue(QStringLiteral("Database")).toUtf8();

@@ -17,6 +17,7 @@ public:
         // preferred: TLS when the server offers it; required: no plain
         // connection; verify: TLS with the certificate and host checked.
         QString tls = QStringLiteral("preferred");
+        QString caFile; // for verify; empty: the system's trusted CAs
         unsigned connectTimeoutS = 10;
         unsigned readTimeoutS = 60;
         unsigned writeTimeoutS = 60;

@@ -335,6 +335,52 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression(driverPattern).match(driver).hasMatch(), qPrintable(driver));
     }
 
+    // A second server that offers TLS with a certificate of a CA of its own.
+    void tlsWhenTheServerOffersIt_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("withCa");
+        QTest::addColumn<bool>("tlsServer");
+        QTest::addColumn<QString>(
+            "failure"); // empty: connected over TLS (or plain on the plain server)
+        QTest::newRow("preferred, plain server") << "preferred" << false << false << "";
+        QTest::newRow("preferred, TLS server") << "preferred" << false << true << "";
+        QTest::newRow("required, TLS server") << "required" << false << true << "";
+        QTest::newRow("verify with its CA") << "verify" << true << true << "";
+        QTest::newRow("verify, CA not trusted")
+            << "verify" << false << true
+            << "^DBConnection Error. UnknownMistake\r\n\r\nEDbEngineError поднята ошибка, с "
+               "сообщением : TLS/SSL error: .*certificate.*$";
+    }
+    void tlsWhenTheServerOffersIt() {
+        QFETCH(QString, mode);
+        QFETCH(bool, withCa);
+        QFETCH(bool, tlsServer);
+        QFETCH(QString, failure);
+        const QString tlsPort = qEnvironmentVariable("ARM_TEST_TLSDB_PORT");
+        QVERIFY2(!tlsPort.isEmpty(),
+                 "ARM_TEST_TLSDB_* not set: run the tests through scripts/test");
+        Config& config = Config::instance();
+        if (tlsServer) {
+            config.setValue(Config::DbHostInternet, qEnvironmentVariable("ARM_TEST_TLSDB_HOST"));
+            config.setValue(Config::DbPortInternet, tlsPort);
+            config.setValue(Config::DbName, QString());
+        }
+        config.setValue(Config::DbTls, mode);
+        if (withCa)
+            config.setValue(Config::DbTlsCa, qEnvironmentVariable("ARM_TEST_TLSDB_CA"));
+        TDataES module(config);
+        try {
+            module.DataModuleCreate();
+        } catch (const Exception& e) {
+            QVERIFY2(!failure.isEmpty(), qPrintable(e.message()));
+            QVERIFY2(QRegularExpression(failure).match(e.message()).hasMatch(),
+                     qPrintable(e.message()));
+            return;
+        }
+        QVERIFY2(failure.isEmpty(), "connected");
+        QCOMPARE(module.FDConnection1().encrypted(), tlsServer);
+    }
+
     void switchToIntranetUsesItsParameterLines() {
         Config::instance().setValue(Config::DbHostIntranet, "localhost");
         connectModule();

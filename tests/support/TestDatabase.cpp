@@ -157,4 +157,5 @@ void TestDatabase::configure(Config& config) const {
     config.setValue(Config::DbPasswordKey, key);
     config.setValue(Config::DbConnectTimeout, 5);
     config.setValue(Config::DbTls, QStringLiteral("preferred"));
+    config.setValue(Config::DbTlsCa, QString());
 }
