@@ -107,11 +107,3 @@ void Config::setValue(Key key, const QVariant& value) {
     settings_->setValue(QString::fromLatin1(table().at(key).name), value);
     settings_->sync();
 }
-
-QString Config::filePath() const {
-    return settings_ ? settings_->fileName() : QString();
-}
-
-QString Config::name(Key key) {
-    return QString::fromLatin1(table().at(key).name);
-}

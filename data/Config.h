@@ -59,9 +59,6 @@ public:
     QString string(Key key) const { return value(key).toString(); }
     int integer(Key key) const { return value(key).toInt(); }
     void setValue(Key key, const QVariant& value);
-    QString filePath() const;
-    // The INI name of a setting, for messages.
-    static QString name(Key key);
 
 private:
     std::unique_ptr<QSettings> settings_;

@@ -461,12 +461,6 @@ void Dataset::next() {
         ++cursor_;
 }
 
-void Dataset::moveTo(int row) {
-    cursor_ = row < 0 ? 0 : static_cast<std::size_t>(row);
-    if (cursor_ > rows_.size())
-        cursor_ = rows_.size();
-}
-
 int Dataset::fieldIndex(const QString& name) const {
     for (int i = 0; i < fields_.size(); ++i)
         if (fields_[i].compare(name, Qt::CaseInsensitive) == 0)

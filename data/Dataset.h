@@ -71,7 +71,6 @@ public:
     int recNo() const { return eof() ? 0 : static_cast<int>(cursor_) + 1; }
     // Moves to the first row whose field equals value; false leaves the cursor.
     bool locate(const QString& fieldName, const QVariant& value);
-    void moveTo(int row);
 
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     const QStringList& fieldNames() const { return fields_; }

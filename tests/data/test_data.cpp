@@ -462,6 +462,18 @@ private Q_SLOTS:
         d.paramByName("userID").value = 15;
         d.open();
         QCOMPARE(d.fieldByName("surname").asString(), QString("Иванова"));
+        Dataset& add = dm->query("GETSubjectsEXPadd");
+        add.paramByName("userID").value = 15;
+        add.open();
+        QCOMPARE(add.fieldByName("dateOfIssueDoc").asDate(), QDate(2010, 5, 20));
+        QCOMPARE(add.fieldByName("cyti").asString(), QString("Город"));
+        QCOMPARE(add.fieldByName("snils").asString(), QString());
+        Dataset works(dm->FDConnection1());
+        works.SQL() << "SELECT `result`, `classStudy` FROM `kes_application` WHERE `id`=501";
+        works.open();
+        QCOMPARE(works.fieldByName("result").asFloat(), 7.5);
+        QCOMPARE(works.fieldByName("classStudy").asFloat(), 6.0);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, add.fieldByName("cyti").asInteger());
     }
 
     void sortReplacesTheLastLine() {
