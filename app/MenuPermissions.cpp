@@ -2,7 +2,6 @@
 
 #include "app/UnitMainES.h"
 #include "data/ADataES.h"
-#include "data/Errors.h"
 #include "ui_UnitMainES.h"
 
 #include <QMenu>
@@ -48,9 +47,7 @@ void TFormMainES::enableMenu(bool EnableItem) {
 }
 
 void TFormMainES::Permission() {
-    if (!dataModule_)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    Dataset& q = dataModule_->emptySQL();
+    Dataset& q = dataModule().emptySQL();
     q.close();
     q.SQL() = QStringList{QStringLiteral(
         "SELECT `MenuItem`,`permission` FROM `kes_permissionuser` where `roleID`=11")};

@@ -4,7 +4,6 @@
 #include "app/UnitCheckauthorization.h"
 #include "app/UnitMainES.h"
 #include "data/ADataES.h"
-#include "data/Errors.h"
 #include "security/BCrypt.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
@@ -24,9 +23,7 @@ struct CloseOnExit {
 } // namespace
 
 void TFormMainES::N2Click() {
-    if (!dataModule_)
-        throw Exception(QStringLiteral("Модуль данных не создан"));
-    TDataES& dm = *dataModule_;
+    TDataES& dm = dataModule();
     TFormCheckauthorization dialog(dm, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -79,7 +76,7 @@ void TFormMainES::N2Click() {
 }
 
 bool TFormMainES::isViewAnn() {
-    Dataset& q = dataModule_->query(QStringLiteral("isViewAnn"));
+    Dataset& q = dataModule().query(QStringLiteral("isViewAnn"));
     CloseOnExit closer{q};
     q.open();
     return q.fieldByName(QStringLiteral("isActive")).asInteger() == 1;

@@ -85,6 +85,12 @@ void TFormMainES::attachDataModule(TDataES& dataModule) {
     connect(&dataModule, &TDataES::connectionClosed, this, [this] { setIndicator(0); });
 }
 
+TDataES& TFormMainES::dataModule() const {
+    if (!dataModule_)
+        throw Exception(QStringLiteral("Модуль данных не создан"));
+    return *dataModule_;
+}
+
 void TFormMainES::setIndicator(int image) {
     indicator_ = image;
     ui->Image1->setPixmap(QPixmap(image == 1 ? QStringLiteral(":/connected.png")
@@ -238,7 +244,5 @@ void TFormMainES::N146Click() {
 }
 
 void TFormMainES::N157Click() {
-    if (!dataModule_)
-        return;
-    chooseNetwork(this, *dataModule_, [this] { N136Click(); });
+    chooseNetwork(this, dataModule(), [this] { N136Click(); });
 }

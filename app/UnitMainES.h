@@ -73,6 +73,8 @@ private:
     // Runs a handler through the command guard when the action fires.
     void onTriggered(const char* actionName, void (TFormMainES::*handler)());
     QAction* action(const char* name) const;
+    // The attached data module; throws when there is none.
+    TDataES& dataModule() const;
 
     std::unique_ptr<Ui::TFormMainES> ui;
     Config& config_;

@@ -19,7 +19,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QRadioButton>
 #include <QSignalSpy>
 
@@ -226,13 +225,7 @@ private Q_SLOTS:
     }
 
     void switchToADeadServerShowsTheComposedMessage() {
-        QProcess p;
-        p.start("/usr/bin/python3",
-                {"-c", "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
-                       "print(s.getsockname()[1])"});
-        p.waitForFinished();
-        Config::instance().setValue(Config::DbPortIntranet,
-                                    QString::fromLatin1(p.readAll()).trimmed());
+        Config::instance().setValue(Config::DbPortIntranet, freeLoopbackPort());
         shutDown();
         startUp();
         chooseNetwork(1, true);

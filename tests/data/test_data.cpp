@@ -28,16 +28,6 @@ void bindAll(Dataset& ds, const QString& pairs) {
     }
 }
 
-QString freePort() {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), QStringLiteral("import socket; s=socket.socket(); "
-                                                  "s.bind(('127.0.0.1',0)); "
-                                                  "print(s.getsockname()[1])")});
-    p.waitForFinished();
-    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-}
-
 } // namespace
 
 class TestData : public QObject {
@@ -311,7 +301,7 @@ private Q_SLOTS:
             << "DBConnection Error. User name or password are incorrect"
             << "^Access denied for user 'arm_test'@'127\\.0\\.0\\.1' \\(using password: YES\\)$";
         QTest::newRow("nothing listening")
-            << int(Config::DbPortInternet) << QVariant(freePort())
+            << int(Config::DbPortInternet) << QVariant(freeLoopbackPort())
             << "DBConnection Error. DBMS is not accessible due to some reason"
             << "^Can't connect to (MySQL )?server on '127\\.0\\.0\\.1' \\(\\d+\\)$";
         QTest::newRow("unresolvable host")

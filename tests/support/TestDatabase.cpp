@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mysql.h>
+#include <netinet/in.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +57,19 @@ QByteArray readFile(const QString& path) {
 }
 
 } // namespace
+
+int freeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+        fail(QStringLiteral("cannot find a free loopback port"));
+    close(fd);
+    return ntohs(addr.sin_port);
+}
 
 QString sourceFile(const QString& relative) {
     return QStringLiteral(ARM_SOURCE_DIR "/") + relative;

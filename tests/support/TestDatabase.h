@@ -44,6 +44,8 @@ private:
     QStringList tables_;
 };
 
+// A loopback TCP port on which nothing listens (just released by the system).
+int freeLoopbackPort();
 // Absolute path of a file under tests/.
 QString testFile(const QString& relative);
 // Absolute path of a file under the source tree.
