@@ -1,6 +1,6 @@
 #include "app/UnitAnnPrewiew.h"
 
-#include "app/RtfReader.h"
+#include "rtf/RtfReader.h"
 #include "data/ADataES.h"
 #include "ui_UnitAnnPrewiew.h"
 

@@ -1,7 +1,7 @@
 // libFuzzer target: the RTF reader on arbitrary bytes, then the document it built is
 // laid out, so that any inconsistent structure it made shows up.
 
-#include "app/RtfReader.h"
+#include "rtf/RtfReader.h"
 
 #include <cstddef>
 #include <cstdint>

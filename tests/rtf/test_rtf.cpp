@@ -1,6 +1,6 @@
 // The RTF reader: text of small documents, their formatting, and input that is not RTF.
 
-#include "app/RtfReader.h"
+#include "rtf/RtfReader.h"
 
 #include <QTest>
 #include <QTextBlock>

@@ -1,7 +1,7 @@
 #pragma once
 // Character and paragraph formatting as RTF control words set it within a group.
 
-#include "app/RtfControlWords.h"
+#include "rtf/RtfControlWords.h"
 
 #include <optional>
 #include <QTextCharFormat>

@@ -1,4 +1,4 @@
-#include "app/RtfFormatting.h"
+#include "rtf/RtfFormatting.h"
 
 #include <algorithm>
 

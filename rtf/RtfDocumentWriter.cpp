@@ -1,4 +1,4 @@
-#include "app/RtfDocumentWriter.h"
+#include "rtf/RtfDocumentWriter.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

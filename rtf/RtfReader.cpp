@@ -1,8 +1,8 @@
-#include "app/RtfReader.h"
+#include "rtf/RtfReader.h"
 
-#include "app/RtfControlWords.h"
-#include "app/RtfDocumentWriter.h"
-#include "app/RtfFormatting.h"
+#include "rtf/RtfControlWords.h"
+#include "rtf/RtfDocumentWriter.h"
+#include "rtf/RtfFormatting.h"
 
 #include <algorithm>
 #include <array>

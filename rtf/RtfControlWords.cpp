@@ -1,4 +1,4 @@
-#include "app/RtfControlWords.h"
+#include "rtf/RtfControlWords.h"
 
 #include <unordered_map>
 

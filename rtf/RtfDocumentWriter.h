@@ -2,8 +2,8 @@
 // The output side of the RTF reader: the document's font and colour tables, and text
 // appended to a QTextDocument with the formatting it was written with.
 
-#include "app/RtfCodePage.h"
-#include "app/RtfFormatting.h"
+#include "rtf/RtfCodePage.h"
+#include "rtf/RtfFormatting.h"
 
 #include <map>
 #include <QColor>
