@@ -1,16 +1,12 @@
 #include "grading/ProtocolWriter.h"
 
 #include "data/Errors.h"
+#include "grading/ProtocolPackage.h"
 #include "grading/ProtocolSheet.h"
 
-#include <cstdint>
-#include <fcntl.h>
 #include <memory>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 using namespace ProtocolColumns;
@@ -144,33 +140,6 @@ struct WorkbookFree {
     void operator()(lxw_workbook* w) const { lxw_workbook_free(w); }
 };
 
-// libxlsxwriter reports success even when the disk refuses part of the
-// file (a full disk or quota leaves a truncated package behind). A complete
-// package ends with the zip end record whose central directory reaches
-// exactly up to it.
-void verifyComplete(const QString& filePath) {
-    const Exception incomplete(QStringLiteral("Файл записан не полностью: ") + filePath);
-    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw incomplete;
-    struct stat st {};
-    constexpr off_t EndRecordSize = 22;
-    unsigned char end[EndRecordSize];
-    const bool read = ::fstat(fd, &st) == 0 && st.st_size >= EndRecordSize &&
-                      ::pread(fd, end, sizeof end, st.st_size - EndRecordSize) == EndRecordSize;
-    ::close(fd);
-    if (!read)
-        throw incomplete;
-    auto le32 = [&](int at) {
-        return std::uint32_t(end[at]) | std::uint32_t(end[at + 1]) << 8 |
-               std::uint32_t(end[at + 2]) << 16 | std::uint32_t(end[at + 3]) << 24;
-    };
-    const std::uint64_t directoryEnd = std::uint64_t(le32(16)) + le32(12);
-    if (le32(0) != 0x06054b50 || end[20] != 0 || end[21] != 0 ||
-        directoryEnd != std::uint64_t(st.st_size - EndRecordSize))
-        throw incomplete;
-}
-
 } // namespace
 
 QString protocolDateLine(const QDate& date) {
@@ -180,13 +149,8 @@ QString protocolDateLine(const QDate& date) {
 void writeProtocol(const QString& filePath, const ProtocolTitle& title,
                    const std::vector<ProtocolRow>& rows, const ProtocolProgress& progress) {
     announce(progress, ProtocolPhase::Workbook);
-    // The library's scratch files go beside the protocol, so that a full
-    // disk there cannot go unnoticed while the protocol itself still fits.
-    QByteArray scratch = QFile::encodeName(QFileInfo(filePath).absolutePath());
-    lxw_workbook_options options{};
-    options.tmpdir = scratch.data();
     std::unique_ptr<lxw_workbook, WorkbookFree> workbook(
-        workbook_new_opt(QFile::encodeName(filePath).constData(), &options));
+        workbook_new(QFile::encodeName(filePath).constData()));
     if (!workbook)
         throw Exception(QStringLiteral("Не удалось создать книгу ") + filePath);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), nullptr);
@@ -209,5 +173,5 @@ void writeProtocol(const QString& filePath, const ProtocolTitle& title,
     layout.write(workbook.get(), sheet);
     // workbook_close writes the file and frees the workbook, also on failure.
     checkXlsx(workbook_close(workbook.release()), "save");
-    verifyComplete(filePath);
+    verifyProtocolPackage(filePath);
 }
