@@ -45,8 +45,9 @@ struct ProtocolProgress {
 // the system's locale.
 QString protocolDateLine(const QDate& date);
 
-// Writes the protocol to filePath, replacing whatever is there. Throws
-// Exception with the reason when the workbook cannot be made or written;
-// the file may then be incomplete (ProtocolFile.h publishes safely).
+// Writes the protocol to filePath, replacing whatever is there, and reads
+// the file back to make sure it is whole. Throws Exception with the reason
+// when the workbook cannot be made or written; the file may then be
+// incomplete (saveProtocol in ProtocolFile.h publishes safely).
 void writeProtocol(const QString& filePath, const ProtocolTitle& title,
                    const std::vector<ProtocolRow>& rows, const ProtocolProgress& progress = {});
