@@ -1,5 +1,6 @@
 #include "app/About.h"
 
+#include "app/DialogSize.h"
 #include "data/Config.h"
 #include "ui/CommandGuard.h"
 #include "ui/Desktop.h"
@@ -20,7 +21,7 @@ TAboutBox::TAboutBox(const Config& config, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ui(new Ui::TAboutBox),
       config_(config) {
     ui->setupUi(this);
-    setFixedSize(587, 304);
+    keepFixedSizeGrownToContent(*this);
     ui->ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/program.png")));
     ui->Label2->setText(config.string(Config::AboutSubtitle));
     ui->Comments->setText(config.string(Config::AboutComments));

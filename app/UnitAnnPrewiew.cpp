@@ -1,7 +1,8 @@
 #include "app/UnitAnnPrewiew.h"
 
-#include "rtf/RtfReader.h"
+#include "app/DialogSize.h"
 #include "data/ADataES.h"
+#include "rtf/RtfReader.h"
 #include "ui_UnitAnnPrewiew.h"
 
 QColor windowsColor(int value) {
@@ -10,11 +11,21 @@ QColor windowsColor(int value) {
                   static_cast<int>((v >> 16) & 0xFFu));
 }
 
+Announcement readAnnouncement(TDataES& dataModule) {
+    const std::unique_ptr<Dataset> adv = dataModule.createQuery(QStringLiteral("GETadv"));
+    adv->open();
+    return {adv->fieldByName(QStringLiteral("ColorCanvas")).asInteger(),
+            adv->fieldByName(QStringLiteral("BodyAdv")).asString()};
+}
+
 TFormAnnPrewiew::TFormAnnPrewiew(TDataES& dataModule, QWidget* parent)
+    : TFormAnnPrewiew(readAnnouncement(dataModule), parent) {}
+
+TFormAnnPrewiew::TFormAnnPrewiew(const Announcement& announcement, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ui(new Ui::TFormAnnPrewiew) {
     ui->setupUi(this);
-    setFixedSize(695, 422);
-    FormShow(dataModule);
+    keepFixedSizeGrownToContent(*this);
+    FormShow(announcement);
 }
 
 TFormAnnPrewiew::~TFormAnnPrewiew() = default;
@@ -27,17 +38,9 @@ QColor TFormAnnPrewiew::background() const {
     return ui->RichEdit1->palette().color(QPalette::Base);
 }
 
-void TFormAnnPrewiew::FormShow(TDataES& dataModule) {
-    Dataset& adv = dataModule.query(QStringLiteral("GETadv"));
-    struct Closer {
-        Dataset& ds;
-        ~Closer() { ds.close(); }
-    } closer{adv};
-    adv.open();
+void TFormAnnPrewiew::FormShow(const Announcement& announcement) {
     QPalette palette = ui->RichEdit1->palette();
-    palette.setColor(QPalette::Base,
-                     windowsColor(adv.fieldByName(QStringLiteral("ColorCanvas")).asInteger()));
+    palette.setColor(QPalette::Base, windowsColor(announcement.ColorCanvas));
     ui->RichEdit1->setPalette(palette);
-    readRtfOrPlainText(adv.fieldByName(QStringLiteral("BodyAdv")).asString(),
-                       *ui->RichEdit1->document());
+    readRtfOrPlainText(announcement.BodyAdv, *ui->RichEdit1->document());
 }

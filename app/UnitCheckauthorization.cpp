@@ -1,5 +1,6 @@
 #include "app/UnitCheckauthorization.h"
 
+#include "app/DialogSize.h"
 #include "app/UnitNetSelect.h"
 #include "ui/CommandGuard.h"
 #include "ui_UnitCheckauthorization.h"
@@ -8,7 +9,7 @@ TFormCheckauthorization::TFormCheckauthorization(TDataES& dataModule, QWidget* p
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
       ui(new Ui::TFormCheckauthorization), dataModule_(dataModule) {
     ui->setupUi(this);
-    setFixedSize(637, 136);
+    keepFixedSizeGrownToContent(*this);
     ui->SpeedButton1->setIcon(QIcon(QStringLiteral(":/network.png")));
     connect(ui->SpeedButton1, &QToolButton::clicked, this,
             [this] { guardCommand([this] { SpeedButton1Click(); }, this); });

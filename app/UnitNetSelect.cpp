@@ -1,5 +1,6 @@
 #include "app/UnitNetSelect.h"
 
+#include "app/DialogSize.h"
 #include "data/ADataES.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
@@ -8,7 +9,7 @@
 TFormNetSelect::TFormNetSelect(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), ui(new Ui::TFormNetSelect) {
     ui->setupUi(this);
-    setFixedSize(size());
+    keepFixedSizeGrownToContent(*this);
 }
 
 TFormNetSelect::~TFormNetSelect() = default;

@@ -18,6 +18,8 @@ int main(int argc, char* argv[]) {
             return *code;
     }
     QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(
+        QStringLiteral("Автоматизированное рабочее место эксперта школьного этапа"));
     Config::instance().open(Config::resolvePath(configOption(arguments)));
 
     TFormMainES mainWindow(Config::instance());

@@ -43,8 +43,9 @@ int RadioGroup::itemIndex() const {
 
 void RadioGroup::setItemIndex(int index) {
     requested_ = index;
-    if (index >= 0 && index < buttons_.size()) {
-        buttons_[index]->setChecked(true);
+    // A stored preset may name an item past the last one: the last one stands for it.
+    if (index >= 0 && !buttons_.isEmpty()) {
+        buttons_[qMin(index, static_cast<int>(buttons_.size()) - 1)]->setChecked(true);
         return;
     }
     // No selection: radio buttons cannot all be unchecked while exclusive.

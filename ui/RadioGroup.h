@@ -22,6 +22,7 @@ public:
     void setColumns(int columns);
     // -1 when no item is selected.
     int itemIndex() const;
+    // Past the last item selects the last one; below 0 selects none.
     void setItemIndex(int index);
     QRadioButton* button(int index) const { return buttons_.value(index); }
 

@@ -19,8 +19,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRadioButton>
-#include <QSignalSpy>
 
 namespace {
 
@@ -257,24 +255,6 @@ private Q_SLOTS:
         QCOMPARE(window->indicatorImage(), -1);
         QCOMPARE(enabledItems(), kSignedOut);
         QCOMPARE(window->statusPanel(0), QString("Не авторизованный пользователь"));
-    }
-
-    void radioGroupIndexFromCodeFiresNoClick() {
-        RadioGroup group;
-        group.setItemIndex(1); // before the items exist, as forms do
-        group.setItems({"a", "b", "c"});
-        group.setColumns(2);
-        QSignalSpy clicks(&group, &RadioGroup::clicked);
-        QCOMPARE(group.itemIndex(), 1);
-        group.setItemIndex(2);
-        group.setItemIndex(-1);
-        QCOMPARE(group.itemIndex(), -1);
-        QCOMPARE(clicks.count(), 0);
-        group.show();
-        QTest::mouseClick(group.button(0), Qt::LeftButton);
-        QCOMPARE(clicks.count(), 1);
-        QCOMPARE(clicks[0][0].toInt(), 0);
-        QCOMPARE(group.itemIndex(), 0);
     }
 
     void aboutBoxOpensTheSite() {

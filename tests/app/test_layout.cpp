@@ -1,0 +1,97 @@
+// Every window and dialog of the program, laid out with the system's fonts and
+// with fonts half as large again: no label or button is cut. A new window
+// joins with one line in windows() below.
+
+#include "app/About.h"
+#include "app/UnitAnnPrewiew.h"
+#include "app/UnitCheckauthorization.h"
+#include "app/UnitMainES.h"
+#include "app/UnitNetSelect.h"
+#include "data/ADataES.h"
+#include "data/Config.h"
+#include "tests/support/LayoutCheck.h"
+
+#include <functional>
+#include <memory>
+#include <QApplication>
+#include <QTest>
+#include <vector>
+
+namespace {
+
+// A data module that is never connected: the windows below get it through
+// their constructors and touch no database while they are shown.
+TDataES& idleDataModule() {
+    static TDataES dataModule(Config::instance());
+    return dataModule;
+}
+
+struct Window {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+const std::vector<Window>& windows() {
+    static const std::vector<Window> all{
+        {"main window", [] { return std::make_unique<TFormMainES>(Config::instance()); }},
+        {"network choice", [] { return std::make_unique<TFormNetSelect>(); }},
+        {"About", [] { return std::make_unique<TAboutBox>(Config::instance()); }},
+        {"sign-in", [] { return std::make_unique<TFormCheckauthorization>(idleDataModule()); }},
+        {"announcement",
+         [] {
+             return std::make_unique<TFormAnnPrewiew>(
+                 Announcement{0xFFFFFF, QStringLiteral("{\\rtf1 Объявление}")});
+         }},
+    };
+    return all;
+}
+
+} // namespace
+
+class TestLayout : public QObject {
+    Q_OBJECT
+    QFont systemFont;
+
+private Q_SLOTS:
+    void initTestCase() {
+        Config::instance().openTemporary();
+        // The configured About texts at their longest plausible length.
+        Config::instance().setValue(Config::AboutSubtitle,
+                                    QStringLiteral("Экспертиза олимпиадных работ школьного этапа "
+                                                   "всероссийской олимпиады школьников"));
+        Config::instance().setValue(Config::AboutComments, QStringLiteral("г. Москва, 2024"));
+        Config::instance().setValue(Config::AboutLegalName,
+                                    QStringLiteral("Автономная некоммерческая организация "
+                                                   "дополнительного профессионального образования "
+                                                   "«Образовательный центр»"));
+        systemFont = QApplication::font();
+    }
+    void cleanup() { QApplication::setFont(systemFont); }
+
+    void nothingIsCut_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<double>("fontFactor");
+        for (int i = 0; i < static_cast<int>(windows().size()); ++i) {
+            QTest::addRow("%s, system fonts", windows()[i].name) << i << 1.0;
+            QTest::addRow("%s, fonts x1.5", windows()[i].name) << i << 1.5;
+        }
+    }
+    void nothingIsCut() {
+        QFETCH(int, window);
+        QFETCH(double, fontFactor);
+        const std::unique_ptr<QWidget> shown = windows()[static_cast<std::size_t>(window)].make();
+        if (fontFactor != 1.0)
+            scaleFonts(*shown, fontFactor);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QApplication::processEvents(); // layout requests posted while showing
+        const QStringList cut = cutWidgets(*shown);
+        // The status bar and its panels have fixed heights and widths for now.
+        QEXPECT_FAIL("main window, system fonts", "status panels of fixed size", Abort);
+        QEXPECT_FAIL("main window, fonts x1.5", "status panels of fixed size", Abort);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestLayout)
+#include "test_layout.moc"
