@@ -1,4 +1,4 @@
-// The sign-in command and the announcement check of the main window.
+#include "app/SignIn.h"
 
 #include "app/UnitAnnPrewiew.h"
 #include "app/UnitCheckauthorization.h"
@@ -22,9 +22,18 @@ struct CloseOnExit {
 
 } // namespace
 
-void TFormMainES::N2Click() {
-    TDataES& dm = dataModule();
-    TFormCheckauthorization dialog(dm, this);
+namespace {
+
+void signOut(TFormMainES& window, TDataES& dm) {
+    dm.userID = -1;
+    dm.schoolID = 0;
+    window.setStatusPanel(0, kSignedOut);
+}
+
+} // namespace
+
+void signIn(TFormMainES& window, TDataES& dm) {
+    TFormCheckauthorization dialog(dm, &window);
     if (dialog.exec() != QDialog::Accepted)
         return;
 
@@ -37,30 +46,26 @@ void TFormMainES::N2Click() {
         auth.paramByName(QStringLiteral("login")).value = dialog.login();
         auth.open();
         if (auth.fieldByName(QStringLiteral("countUser")).asInteger() < 1) {
-            MessageBox::showError(QStringLiteral("Не верный логин"), this);
-            dm.schoolID = 0;
-            dm.userID = -1;
-            setStatusPanel(0, kSignedOut);
-            enableMenu(false);
+            MessageBox::showError(QStringLiteral("Не верный логин"), &window);
+            signOut(window, dm);
+            window.enableMenu(false);
             return;
         }
         const QByteArray stored = auth.fieldByName(QStringLiteral("password")).asString().toUtf8();
         matches = TBCrypt::CheckPassword(dialog.password(), stored);
     }
     if (!matches) {
-        dm.userID = -1;
-        dm.schoolID = 0;
-        setStatusPanel(0, kSignedOut);
+        signOut(window, dm);
         MessageBox::showError(QStringLiteral("Не верный пароль или учетная запись заблокирована"),
-                              this);
-        enableMenu(false);
+                              &window);
+        window.enableMenu(false);
         return;
     }
     dm.userID = auth.fieldByName(QStringLiteral("id")).asInteger();
     dm.schoolID = auth.fieldByName(QStringLiteral("schoolID")).asInteger();
     dm.FIO = auth.fieldByName(QStringLiteral("fio")).asString();
     dm.LoginUser = dialog.login();
-    setStatusPanel(0, QStringLiteral("ШЭ: ") + dm.FIO);
+    window.setStatusPanel(0, QStringLiteral("ШЭ: ") + dm.FIO);
 
     Dataset& lastEnter = dm.query(QStringLiteral("LastEnter"));
     lastEnter.close();
@@ -68,15 +73,15 @@ void TFormMainES::N2Click() {
     lastEnter.paramByName(QStringLiteral("LastEnter")).value = QDate::currentDate();
     lastEnter.execSQL();
 
-    enableMenu(true);
-    if (isViewAnn()) {
-        TFormAnnPrewiew announcement(dm, this);
+    window.enableMenu(true);
+    if (isViewAnn(dm)) {
+        TFormAnnPrewiew announcement(dm, &window);
         announcement.exec();
     }
 }
 
-bool TFormMainES::isViewAnn() {
-    Dataset& q = dataModule().query(QStringLiteral("isViewAnn"));
+bool isViewAnn(TDataES& dm) {
+    Dataset& q = dm.query(QStringLiteral("isViewAnn"));
     CloseOnExit closer{q};
     q.open();
     return q.fieldByName(QStringLiteral("isActive")).asInteger() == 1;

@@ -1,10 +1,13 @@
 #include "app/UnitMainES.h"
 
 #include "app/About.h"
+#include "app/SignIn.h"
 #include "app/UnitNetSelect.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
 #include "data/Errors.h"
+#include "security/UnitChangePassword.h"
+#include "security/UnitForgotPassword.h"
 #include "ui/CommandGuard.h"
 #include "ui/Desktop.h"
 #include "ui_UnitMainES.h"
@@ -14,8 +17,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusTipEvent>
-
-TFormMainES* FormMainES = nullptr;
 
 TFormMainES::TFormMainES(Config& config, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::TFormMainES), config_(config) {
@@ -29,12 +30,20 @@ TFormMainES::TFormMainES(Config& config, QWidget* parent)
     ui->MdiArea->setBackground(palette().color(QPalette::Dark));
     ui->StatusBar1->setAutoFillBackground(true);
     ui->Panel1->setBackgroundRole(QPalette::Button);
+    // The user's panel and the indicator keep their widths; the hint panel
+    // takes up to its width of what is left, so the window fits small screens.
     for (int width : {350, 1100, 50}) {
         auto* panel = new QLabel(ui->StatusBar1);
-        panel->setFixedWidth(width);
+        const bool hints = width == 1100;
+        if (hints) {
+            panel->setMaximumWidth(width);
+            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        } else {
+            panel->setFixedWidth(width);
+        }
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
-        ui->StatusBar1->addWidget(panel);
+        ui->StatusBar1->addWidget(panel, hints ? 1 : 0);
         panels_ << panel;
     }
     logo_ = new QLabel(ui->MdiArea->viewport());
@@ -47,6 +56,8 @@ TFormMainES::TFormMainES(Config& config, QWidget* parent)
     ui->MdiArea->setActivationOrder(QMdiArea::CreationOrder);
 
     onTriggered("N2", &TFormMainES::N2Click);
+    onTriggered("N104", &TFormMainES::N104Click);
+    onTriggered("N10", &TFormMainES::N10Click);
     onTriggered("N132", &TFormMainES::N132Click);
     onTriggered("N133", &TFormMainES::N133Click);
     onTriggered("N134", &TFormMainES::N134Click);
@@ -180,6 +191,18 @@ void TFormMainES::updateWindowMenu() {
                 [this, child] { ui->MdiArea->setActiveSubWindow(child); });
         windowListActions_ << a;
     }
+}
+
+void TFormMainES::N2Click() {
+    signIn(*this, dataModule());
+}
+
+void TFormMainES::N104Click() {
+    changePassword(dataModule(), config_, this);
+}
+
+void TFormMainES::N10Click() {
+    recoverPassword(dataModule(), config_, this);
 }
 
 void TFormMainES::N132Click() {

@@ -43,9 +43,10 @@ public:
     void setStatusPanel(int panel, const QString& text);
     QString statusPanel(int panel) const;
 
-    // Sign-in and the announcement check.
+    // Sign-in and passwords.
     void N2Click();
-    bool isViewAnn();
+    void N104Click();
+    void N10Click();
 
     // Window menu and the other commands of this window.
     void N132Click();
@@ -85,6 +86,3 @@ private:
     int indicator_ = -1;
     bool shownOnce_ = false;
 };
-
-// The one main window of the program (set by main, and by tests).
-extern TFormMainES* FormMainES;

@@ -23,14 +23,9 @@ int main(int argc, char* argv[]) {
     Config::instance().open(Config::resolvePath(configOption(arguments)));
 
     TFormMainES mainWindow(Config::instance());
-    FormMainES = &mainWindow;
     TDataES dataModule(Config::instance());
-    DataES = &dataModule;
     mainWindow.attachDataModule(dataModule);
     guardCommand([&] { dataModule.DataModuleCreate(); });
     mainWindow.showMaximized();
-    const int code = QApplication::exec();
-    DataES = nullptr;
-    FormMainES = nullptr;
-    return code;
+    return QApplication::exec();
 }

@@ -1,31 +1,9 @@
 #include "data/ADataES.h"
 
 #include "data/Config.h"
+#include "data/ConnectionError.h"
 #include "data/Errors.h"
 #include "data/NamedQueries.h"
-
-TDataES* DataES = nullptr;
-
-namespace {
-
-const QString kSeparator = QStringLiteral(" поднята ошибка, с сообщением : ");
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString engineHeadline(EDbEngineError::Kind kind) {
-    switch (kind) {
-    case EDbEngineError::Kind::UserPasswordInvalid:
-        return QStringLiteral("DBConnection Error. User name or password are incorrect");
-    case EDbEngineError::Kind::PasswordExpired:
-        return QStringLiteral("DBConnection Error. User password is expired");
-    case EDbEngineError::Kind::ServerGone:
-        return QStringLiteral("DBConnection Error. DBMS is not accessible due to some reason");
-    case EDbEngineError::Kind::Other:
-        break;
-    }
-    return QStringLiteral("DBConnection Error. UnknownMistake");
-}
-
-} // namespace
 
 TDataES::TDataES(Config& config, QObject* parent) : QObject(parent), config_(config) {
     connect(&connection_, &DbConnection::afterConnect, this, &TDataES::FDConnection1AfterConnect);
@@ -95,14 +73,8 @@ bool TDataES::connectDB() {
     try {
         connection_.open();
         return connection_.connected();
-    } catch (const EDbEngineError& e) {
-        throw Exception(engineHeadline(e.kind()) + kCrLf + kCrLf + e.className() + kSeparator +
-                        e.message());
-    } catch (const Exception& e) {
-        throw Exception(e.className() + kSeparator + kCrLf + kCrLf + e.message());
-    } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("std::exception") + kSeparator + kCrLf + kCrLf +
-                        QString::fromLocal8Bit(e.what()));
+    } catch (const std::exception&) {
+        throw composeConnectionError(std::current_exception());
     }
 }
 

@@ -49,7 +49,11 @@ public:
     std::unique_ptr<Dataset> createQuery(const QString& name);
 
     // Shared operations.
-    void SortSQL(Dataset& SortQuery, const QString& NameFieldSQL);
+    // Re-sorts by one field: the last line of the text (always the ORDER BY
+    // line) becomes "ORDER BY <field>" and the query is reopened. A failed
+    // reopen restores the text and keeps the rows.
+    static void SortSQL(Dataset& SortQuery, const QString& NameFieldSQL);
+    static QStringList sortedSQL(QStringList lines, const QString& NameFieldSQL);
     static QString my_ucfirst(const QString& inSTR);
     static QString generatePassword(int lengthPSWD);
     bool DirectoryCreate(const QString& DirectoryName);
@@ -80,6 +84,3 @@ private:
     DbConnection connection_;
     std::map<QString, std::unique_ptr<Dataset>> queries_;
 };
-
-// The one data module of the program (set by main, and by tests).
-extern TDataES* DataES;

@@ -11,13 +11,22 @@
 #include <QFileInfo>
 #include <QLocale>
 
+QStringList TDataES::sortedSQL(QStringList lines, const QString& NameFieldSQL) {
+    if (!lines.isEmpty())
+        lines.removeLast();
+    lines.append(QStringLiteral("ORDER BY ") + NameFieldSQL);
+    return lines;
+}
+
 void TDataES::SortSQL(Dataset& SortQuery, const QString& NameFieldSQL) {
-    const QString orderLine = QStringLiteral("ORDER BY ") + NameFieldSQL;
-    SortQuery.close();
-    if (!SortQuery.SQL().isEmpty())
-        SortQuery.SQL().removeLast();
-    SortQuery.SQL().append(orderLine);
-    SortQuery.open();
+    const QStringList before = SortQuery.SQL();
+    SortQuery.SQL() = sortedSQL(before, NameFieldSQL);
+    try {
+        SortQuery.open();
+    } catch (...) {
+        SortQuery.SQL() = before;
+        throw;
+    }
 }
 
 QString TDataES::my_ucfirst(const QString& inSTR) {

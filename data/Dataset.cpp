@@ -1,5 +1,6 @@
 #include "data/Dataset.h"
 
+#include "data/ConnectionError.h"
 #include "data/DbConnection.h"
 #include "data/Errors.h"
 
@@ -63,10 +64,6 @@ struct StmtCloser {
     void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
 };
 using StmtPtr = std::unique_ptr<MYSQL_STMT, StmtCloser>;
-
-[[noreturn]] void throwStmtError(MYSQL_STMT* stmt) {
-    throw EDbEngineError(mysql_stmt_errno(stmt), QString::fromUtf8(mysql_stmt_error(stmt)));
-}
 
 // Storage that must outlive mysql_stmt_execute for the bound parameters.
 struct ParamBuffers {
@@ -190,6 +187,22 @@ Column::Kind kindOf(const MYSQL_FIELD& f) {
     }
 }
 
+FieldType fieldTypeOf(Column::Kind kind) {
+    switch (kind) {
+    case Column::Int:
+        return FieldType::Integer;
+    case Column::Double:
+        return FieldType::Float;
+    case Column::Date:
+    case Column::DateTime:
+        return FieldType::Date;
+    case Column::Text:
+    case Column::Bytes:
+        break;
+    }
+    return FieldType::String;
+}
+
 QVariant columnValue(const Column& c) {
     if (c.isNull)
         return {};
@@ -274,6 +287,17 @@ struct Dataset::Prepared {
 Dataset::Dataset(DbConnection& connection, QString name)
     : connection_(connection), name_(std::move(name)) {}
 
+void Dataset::fail(unsigned errorNumber, const char* text) {
+    EDbEngineError error(errorNumber, QString::fromUtf8(text));
+    if (connection_.checkLost(errorNumber))
+        throw composeConnectionError(std::make_exception_ptr(error));
+    throw error;
+}
+
+void Dataset::fail(MYSQL_STMT* stmt) {
+    fail(mysql_stmt_errno(stmt), mysql_stmt_error(stmt));
+}
+
 void Dataset::declareParam(const QString& name, FieldType type, int size) {
     declared_.push_back({name, type, size, {}});
     scanned_ = false;
@@ -333,10 +357,10 @@ Dataset::Prepared Dataset::prepare() {
     Prepared p;
     p.stmt.reset(mysql_stmt_init(mysql));
     if (!p.stmt)
-        throw EDbEngineError(mysql_errno(mysql), QString::fromUtf8(mysql_error(mysql)));
+        fail(mysql_errno(mysql), mysql_error(mysql));
     const QByteArray sql = statement_.toUtf8();
     if (mysql_stmt_prepare(p.stmt.get(), sql.constData(), static_cast<unsigned long>(sql.size())))
-        throwStmtError(p.stmt.get());
+        fail(p.stmt.get());
     const std::size_t n = binding_.size();
     if (mysql_stmt_param_count(p.stmt.get()) != n)
         throw EDatabaseError(
@@ -350,34 +374,35 @@ Dataset::Prepared Dataset::prepare() {
     for (std::size_t i = 0; i < n; ++i)
         bindParam(b, i, params_[static_cast<std::size_t>(binding_[i])]);
     if (n && mysql_stmt_bind_param(p.stmt.get(), b.binds.data()))
-        throwStmtError(p.stmt.get());
+        fail(p.stmt.get());
     return p;
 }
 
-void Dataset::open() {
-    close();
+Dataset::Result Dataset::fetch() {
     Prepared p = prepare();
     MYSQL_STMT* stmt = p.stmt.get();
     if (mysql_stmt_execute(stmt))
-        throwStmtError(stmt);
+        fail(stmt);
     MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
     if (!meta)
         throw EDatabaseError(QStringLiteral("%1: запрос не возвращает строк").arg(name_));
     std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> metaGuard(meta, mysql_free_result);
     if (mysql_stmt_store_result(stmt))
-        throwStmtError(stmt);
+        fail(stmt);
 
     const unsigned count = mysql_num_fields(meta);
     const MYSQL_FIELD* defs = mysql_fetch_fields(meta);
     std::vector<Column> cols(count);
     std::vector<MYSQL_BIND> binds(count);
-    QStringList names;
+    Result result;
     for (unsigned i = 0; i < count; ++i) {
-        names << QString::fromUtf8(defs[i].name, static_cast<qsizetype>(defs[i].name_length));
+        result.fields << QString::fromUtf8(defs[i].name,
+                                           static_cast<qsizetype>(defs[i].name_length));
         Column& c = cols[i];
         MYSQL_BIND& b = binds[i];
         std::memset(&b, 0, sizeof b);
         c.kind = kindOf(defs[i]);
+        result.types.push_back(fieldTypeOf(c.kind));
         b.is_null = &c.isNull;
         b.length = &c.length;
         b.error = &c.error;
@@ -405,16 +430,16 @@ void Dataset::open() {
         }
     }
     if (count && mysql_stmt_bind_result(stmt, binds.data()))
-        throwStmtError(stmt);
+        fail(stmt);
 
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<std::vector<QVariant>>& rows = result.rows;
     rows.reserve(static_cast<std::size_t>(mysql_stmt_num_rows(stmt)));
     for (;;) {
         const int rc = mysql_stmt_fetch(stmt);
         if (rc == MYSQL_NO_DATA)
             break;
         if (rc == 1)
-            throwStmtError(stmt);
+            fail(stmt);
         std::vector<QVariant> row(count);
         for (unsigned i = 0; i < count; ++i) {
             Column& c = cols[i];
@@ -426,7 +451,7 @@ void Dataset::open() {
                 one.buffer = whole.data();
                 one.buffer_length = c.length;
                 if (mysql_stmt_fetch_column(stmt, &one, i, 0))
-                    throwStmtError(stmt);
+                    fail(stmt);
                 row[i] =
                     c.kind == Column::Text ? QVariant(QString::fromUtf8(whole)) : QVariant(whole);
             } else {
@@ -435,8 +460,13 @@ void Dataset::open() {
         }
         rows.push_back(std::move(row));
     }
-    fields_ = names;
-    rows_ = std::move(rows);
+    return result;
+}
+
+void Dataset::adopt(Result result) {
+    fields_ = std::move(result.fields);
+    types_ = std::move(result.types);
+    rows_ = std::move(result.rows);
     cursor_ = 0;
     active_ = true;
 }
@@ -445,6 +475,7 @@ void Dataset::close() {
     active_ = false;
     rows_.clear();
     fields_.clear();
+    types_.clear();
     cursor_ = 0;
 }
 
@@ -452,7 +483,7 @@ quint64 Dataset::execSQL() {
     close();
     Prepared p = prepare();
     if (mysql_stmt_execute(p.stmt.get()))
-        throwStmtError(p.stmt.get());
+        fail(p.stmt.get());
     return mysql_stmt_affected_rows(p.stmt.get());
 }
 

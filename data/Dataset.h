@@ -10,6 +10,7 @@
 #include <vector>
 
 class DbConnection;
+struct st_mysql_stmt;
 
 enum class FieldType { Unknown, String, Integer, Float, Date };
 
@@ -57,8 +58,20 @@ public:
     Param& paramByName(const QString& name);
     const std::vector<Param>& params();
 
-    // Runs a query that returns rows and fetches them all.
-    void open();
+    // What a query returned: field names and types, and every row.
+    struct Result {
+        QStringList fields;
+        std::vector<FieldType> types;
+        std::vector<std::vector<QVariant>> rows;
+    };
+    // Runs a query that returns rows and fetches them all; on failure the
+    // rows held before stay.
+    void open() { adopt(fetch()); }
+    // The two halves of open(), for owners that must announce the change of
+    // rows between them: fetch() runs the query and changes nothing here,
+    // adopt() replaces the rows and puts the cursor on the first.
+    Result fetch();
+    void adopt(Result result);
     void close();
     // Runs a statement that changes rows; returns the affected row count.
     quint64 execSQL();
@@ -75,11 +88,16 @@ public:
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     const QStringList& fieldNames() const { return fields_; }
     int fieldIndex(const QString& name) const; // -1 when unknown
+    FieldType fieldType(int column) const { return types_.at(static_cast<std::size_t>(column)); }
     Field fieldByName(const QString& name) const;
     const QVariant& value(int row, int column) const { return rows_[row][column]; }
     void setCachedValue(int row, int column, const QVariant& v) { rows_[row][column] = v; }
 
 private:
+    // Throws the error of a failed statement; a lost connection is closed
+    // and reported with the composed connection message.
+    [[noreturn]] void fail(unsigned errorNumber, const char* text);
+    [[noreturn]] void fail(st_mysql_stmt* stmt);
     void syncParams();
     struct Prepared;
     Prepared prepare();
@@ -95,6 +113,7 @@ private:
     std::vector<int> binding_; // parameter index for each ?
     bool active_ = false;
     QStringList fields_;
+    std::vector<FieldType> types_;
     std::vector<std::vector<QVariant>> rows_;
     std::size_t cursor_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "data/DbConnection.h"
 
+#include "data/ConnectionError.h"
 #include "data/Errors.h"
 
 #include <mysql.h>
@@ -9,20 +10,18 @@ namespace {
 constexpr unsigned kSslConnectionError = 2026; // CR_SSL_CONNECTION_ERROR
 
 [[noreturn]] void throwClientError(MYSQL* mysql) {
-    const unsigned number = mysql_errno(mysql);
-    const QString text = QString::fromUtf8(mysql_error(mysql));
-    mysql_close(mysql);
-    throw EDbEngineError(number, text);
+    throw EDbEngineError(mysql_errno(mysql), QString::fromUtf8(mysql_error(mysql)));
 }
 
 } // namespace
 
 DbConnection::DbConnection(QObject* parent) : QObject(parent) {}
 
-DbConnection::~DbConnection() {
-    if (handle_)
-        mysql_close(handle_);
+void DbConnection::Closer::operator()(MYSQL* mysql) const {
+    mysql_close(mysql);
 }
+
+DbConnection::~DbConnection() = default;
 
 QString DbConnection::paramValue(const QString& name) const {
     for (const QString& line : params_) {
@@ -33,10 +32,11 @@ QString DbConnection::paramValue(const QString& name) const {
     return {};
 }
 
-MYSQL* DbConnection::connectClient() {
-    MYSQL* mysql = mysql_init(nullptr);
-    if (!mysql)
+DbConnection::Handle DbConnection::connectClient() {
+    Handle client(mysql_init(nullptr));
+    if (!client)
         throw Exception(QStringLiteral("Out of memory while creating the database client"));
+    MYSQL* mysql = client.get();
 
     // TCP always, even for "localhost": the server is a network peer.
     const unsigned protocol = MYSQL_PROTOCOL_TCP;
@@ -75,39 +75,61 @@ MYSQL* DbConnection::connectClient() {
     const QByteArray user = paramValue(QStringLiteral("User_Name")).toUtf8();
     const QByteArray password = paramValue(QStringLiteral("Password")).toUtf8();
     const unsigned port = paramValue(QStringLiteral("Port")).toUInt();
+    // Found rows, not changed rows: an update that writes the value a row
+    // already holds still counts, so zero means the row is gone.
     if (!mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
-                            db.constData(), port, nullptr, 0))
+                            db.constData(), port, nullptr, CLIENT_FOUND_ROWS))
         throwClientError(mysql);
-    if (tls != QLatin1String("preferred") && !mysql_get_ssl_cipher(mysql)) {
-        mysql_close(mysql);
+    if (tls != QLatin1String("preferred") && !mysql_get_ssl_cipher(mysql))
         throw EDbEngineError(kSslConnectionError,
                              QStringLiteral("TLS/SSL error: TLS is required, but the server does "
                                             "not offer it"));
-    }
-    return mysql;
+    return client;
 }
 
 void DbConnection::open() {
     if (handle_)
         return;
     handle_ = connectClient();
+    lost_ = false;
     Q_EMIT afterConnect();
 }
 
 void DbConnection::close() {
+    lost_ = false;
     if (!handle_)
         return;
-    mysql_close(handle_);
-    handle_ = nullptr;
+    handle_.reset();
     Q_EMIT afterDisconnect();
 }
 
 bool DbConnection::encrypted() const {
-    return handle_ && mysql_get_ssl_cipher(handle_);
+    return handle_ && mysql_get_ssl_cipher(handle_.get());
 }
 
-MYSQL* DbConnection::handle() const {
+MYSQL* DbConnection::handle() {
+    if (!handle_ && lost_) {
+        try {
+            open();
+        } catch (const std::exception&) {
+            throw composeConnectionError(std::current_exception());
+        }
+    }
     if (!handle_)
         throw EDatabaseError(QStringLiteral("Нет соединения с базой данных"));
-    return handle_;
+    return handle_.get();
+}
+
+bool DbConnection::isLostConnection(unsigned errorNumber) {
+    return errorNumber == 2006     // CR_SERVER_GONE_ERROR
+           || errorNumber == 2013  // CR_SERVER_LOST
+           || errorNumber == 2055; // CR_SERVER_LOST_EXTENDED
+}
+
+bool DbConnection::checkLost(unsigned errorNumber) {
+    if (!isLostConnection(errorNumber) || !handle_)
+        return false;
+    close();
+    lost_ = true;
+    return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The one database connection: a parameter list of "Name=value" lines (as the
 // network profiles write them) turned into Connector/C options, opened and
-// closed on demand. It never reconnects by itself.
+// closed on demand. A connection found lost (server restarted or gone) is
+// closed at once, so nobody runs a statement on a dead handle, and opened
+// again with the same parameters by the next statement.
 
+#include <memory>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -41,17 +44,28 @@ public:
     // Whether the open connection runs over TLS.
     bool encrypted() const;
 
-    // The raw handle for datasets; throws EDatabaseError when closed.
-    st_mysql* handle() const;
+    // The handle for a statement about to run. After a loss it reconnects
+    // first (a failure throws the composed connection message); a connection
+    // closed on purpose throws EDatabaseError.
+    st_mysql* handle();
+    // Called with the error number of a failed statement: a lost connection
+    // is closed. Returns whether the connection was lost.
+    bool checkLost(unsigned errorNumber);
+    static bool isLostConnection(unsigned errorNumber);
 
 Q_SIGNALS:
     void afterConnect();
     void afterDisconnect();
 
 private:
-    st_mysql* connectClient();
+    struct Closer {
+        void operator()(st_mysql* mysql) const;
+    };
+    using Handle = std::unique_ptr<st_mysql, Closer>;
+    Handle connectClient();
 
     QStringList params_;
     Options options_;
-    st_mysql* handle_ = nullptr;
+    Handle handle_;
+    bool lost_ = false;
 };

@@ -16,6 +16,7 @@ EDbEngineError::Kind EDbEngineError::kindOf(unsigned errorNumber) {
     case 2003: // CR_CONN_HOST_ERROR
     case 2006: // CR_SERVER_GONE_ERROR
     case 2013: // CR_SERVER_LOST
+    case 2055: // CR_SERVER_LOST_EXTENDED
         return Kind::ServerGone;
     default:
         return Kind::Other;

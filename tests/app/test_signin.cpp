@@ -25,7 +25,7 @@ const QString kRowWithoutDate =
     "SELECT `email`,`password`,`surname`,`name`,`patronymic`,`phone`,`schoolID`,`roleID`,"
     "`isActive`,`areaID` FROM `kes_users` WHERE `id`=15";
 
-struct Announcement {
+struct SeenAnnouncement {
     bool shown = false;
     QString text;
     QColor background;
@@ -41,8 +41,8 @@ class TestSignIn : public QObject, MainWindowFixture {
 
     // Runs "Авторизация" with the given login and password (OK), and reports
     // the announcement dialog if one came up.
-    Announcement signIn(const QString& login, const QString& password, bool ok = true) {
-        Announcement seen;
+    SeenAnnouncement signIn(const QString& login, const QString& password, bool ok = true) {
+        SeenAnnouncement seen;
         QTimer watcher;
         watcher.setInterval(5);
         connect(&watcher, &QTimer::timeout, [&] {
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QColor, background);
         db.exec(setup);
-        const Announcement seen = signIn("expert@school.ru", "secret");
+        const SeenAnnouncement seen = signIn("expert@school.ru", "secret");
         QCOMPARE(dm->userID, 15);
         QCOMPARE(seen.shown, shown);
         if (shown) {

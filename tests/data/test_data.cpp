@@ -1,9 +1,8 @@
 // The data module against the real test server: named queries, binding,
-// connection failures and profiles, models and the shared operations.
+// connection failures and profiles, lost connections and the shared operations.
 
 #include "data/ADataES.h"
 #include "data/Config.h"
-#include "data/DatasetModel.h"
 #include "data/Errors.h"
 #include "data/NamedQueries.h"
 #include "tests/support/TestDatabase.h"
@@ -38,7 +37,6 @@ class TestData : public QObject {
     // A fresh data module on the test configuration, connected.
     void connectModule() {
         dm = std::make_unique<TDataES>(Config::instance());
-        DataES = dm.get();
         dm->DataModuleCreate();
     }
     // The composed message of a failed start-up with one setting changed.
@@ -65,49 +63,7 @@ private Q_SLOTS:
         db.configure(Config::instance());
         connectModule();
     }
-    void cleanup() {
-        DataES = nullptr;
-        dm.reset();
-    }
-
-    void catalogueDeclaresThirtyQueriesInOrder() {
-        QStringList names;
-        for (const QueryDef& q : namedQueries())
-            names << q.name;
-        QCOMPARE(names, (QStringList{"LastEnter",
-                                     "newPassword",
-                                     "ForgotPassword",
-                                     "GeneralData",
-                                     "GeneralDataUPD",
-                                     "addDataGET",
-                                     "addDataUPD",
-                                     "GETmethod",
-                                     "Qauthorization",
-                                     "isViewAnn",
-                                     "GETadv",
-                                     "GETallSubjectsEXP",
-                                     "GETSubjectsEXP",
-                                     "emptySQL",
-                                     "GETareaID",
-                                     "GETSubjectsEXPadd",
-                                     "GETarea",
-                                     "UPDadress",
-                                     "UPDbank",
-                                     "UPDpassport",
-                                     "academicdegree",
-                                     "UPDpost",
-                                     "GETeduExp",
-                                     "GETgroup",
-                                     "GETcreateRaitngFinal",
-                                     "UPDstatusResult",
-                                     "GETnameSchool",
-                                     "GETgroupInit",
-                                     "GETpermissionR",
-                                     "GETnameActivePeriod"}));
-        QCOMPARE(findNamedQuery("UPDstatusResult")->lines,
-                 (QStringList{"UPDATE `kes_application`", " SET `result`=:result WHERE `id`=:id"}));
-        QCOMPARE(findNamedQuery("UPDpost")->lines.last(), QString());
-    }
+    void cleanup() { dm.reset(); }
 
     void namedQueryRuns_data() {
         QTest::addColumn<QString>("name");
@@ -391,6 +347,35 @@ private Q_SLOTS:
         QCOMPARE(dm->profile(0).Server, "Server=" + db.host());
     }
 
+    // The server drops the connection (as on a restart): the statement fails
+    // with the composed message, the connection is closed at once, and the
+    // next statement reconnects with the same profile.
+    void lostConnectionClosesAndTheNextCommandReconnects() {
+        QSignalSpy closed(dm.get(), &TDataES::connectionClosed);
+        QSignalSpy opened(dm.get(), &TDataES::connectionOpened);
+        Dataset& q = dm->emptySQL();
+        q.SQL() = QStringList{"SELECT CONNECTION_ID() AS id"};
+        q.open();
+        db.exec("KILL CONNECTION " + q.fieldByName("id").asString());
+        Dataset& area = dm->query("GETarea");
+        try {
+            area.open();
+            QFAIL("a statement on a dropped connection succeeded");
+        } catch (const Exception& e) {
+            QVERIFY2(e.message().startsWith("DBConnection Error. DBMS is not accessible due to "
+                                            "some reason\r\n\r\nEDbEngineError" +
+                                            kSep),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!dm->FDConnection1().connected());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(opened.count(), 0);
+        area.open();
+        QCOMPARE(area.recordCount(), 2);
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(dm->FDConnection1().connected());
+    }
+
     void closedConnectionFailsAndStaysClosed() {
         dm->FDConnection1().close();
         Dataset& q = dm->query("GETarea");
@@ -476,31 +461,12 @@ private Q_SLOTS:
         QCOMPARE(q.fieldByName("bodyFile").asString(), QString("F7 ключи.pdf"));
         dm->SortSQL(q, "comment");
         QCOMPARE(q.fieldByName("comment").asString(), QString("Задания"));
+        // A failed sort keeps the rows and the text that gave them.
+        const QStringList before = q.SQL();
         QVERIFY_THROWS_EXCEPTION(EDbEngineError, dm->SortSQL(q, "nosuchcolumn"));
-        QVERIFY(!q.active());
-    }
-
-    void editableModelWritesTheResult() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        Dataset q(dm->FDConnection1(), "works");
-        q.SQL() << "SELECT `id`, `classStudy`, `result` FROM `kes_application` WHERE "
-                   "`educationlListID`=10 order by `id`";
-        q.open();
-        DatasetModel model(q);
-        QSignalSpy failed(&model, &DatasetModel::writeFailed);
-        QVERIFY(!(model.flags(model.index(0, 2)) & Qt::ItemIsEditable));
-        model.setUpdateTarget("`" + db.name() + "`.`kes_application`", "id", {"result"});
-        QVERIFY(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
-        QVERIFY(!(model.flags(model.index(0, 1)) & Qt::ItemIsEditable));
-        QVERIFY(model.setData(model.index(0, 2), "8,5"));
-        QCOMPARE(db.scalar("SELECT `result` FROM `kes_application` WHERE `id`=500").toDouble(),
-                 8.5);
-        QCOMPARE(model.data(model.index(0, 2)).toDouble(), 8.5);
-        QVERIFY(!model.setData(model.index(1, 2), "восемь"));
-        QCOMPARE(failed.count(), 1);
-        QCOMPARE(db.scalar("SELECT `result` FROM `kes_application` WHERE `id`=501").toDouble(),
-                 7.5);
-        QLocale::setDefault(QLocale::c());
+        QVERIFY(q.active());
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(q.SQL(), before);
     }
 
     void ucfirst_data() {

@@ -1,11 +1,12 @@
 #pragma once
 // Start-up as the program does it, for window tests: the main window, the data
-// module on the test configuration (a failure goes to the error box), then the
-// first show. Test classes inherit it beside QObject.
+// module on a fresh test configuration (a failure goes to the error box), then
+// the first show. Test classes inherit it beside QObject.
 
 #include "app/UnitMainES.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
+#include "tests/support/GuiTest.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/CommandGuard.h"
 #include "ui/Desktop.h"
@@ -13,23 +14,27 @@
 
 #include <memory>
 #include <QAction>
+#include <QLocale>
 #include <QMenuBar>
 
 struct MainWindowFixture {
     std::unique_ptr<TFormMainES> window;
     std::unique_ptr<TDataES> dm;
+    QLocale locale;
 
-    // Once per test program: a configuration of its own; message boxes and
-    // the desktop are recorded instead of shown.
+    // Once per test program: message boxes and the desktop are recorded
+    // instead of shown.
     static void recordInsteadOfShowing() {
-        Config::instance().openTemporary();
         MessageBox::setRecording(true);
         Desktop::setRecording(true);
     }
-    // Before each test: the database holds just the fixture, then start-up;
-    // returns the boxes that start-up showed.
+    // Before each test: the database holds just the fixture, a configuration
+    // of its own points at it, then start-up; returns the boxes that start-up
+    // showed.
     QList<MessageBox::Shown> startOnFixture(const QString& fixture) {
+        locale = QLocale();
         TestDatabase::instance().reset({fixture});
+        Config::instance().openTemporary();
         TestDatabase::instance().configure(Config::instance());
         MessageBox::takeRecorded();
         Desktop::takeRecorded();
@@ -39,19 +44,18 @@ struct MainWindowFixture {
 
     void startUp() {
         window = std::make_unique<TFormMainES>(Config::instance());
-        FormMainES = window.get();
         dm = std::make_unique<TDataES>(Config::instance());
-        DataES = dm.get();
         window->attachDataModule(*dm);
         guardCommand([this] { dm->DataModuleCreate(); });
         window->show();
     }
-    // The data module goes first, as at the program's end.
+    // The data module goes first, as at the program's end; a dialog that
+    // the test waited for and never saw fails the test.
     void shutDown() {
         dm.reset();
         window.reset();
-        FormMainES = nullptr;
-        DataES = nullptr;
+        QLocale::setDefault(locale);
+        QVERIFY2(allModalsOpened(), "a dialog the test waited for never opened");
     }
     QAction* item(const QString& name) const {
         return TFormMainES::FindMnuItem(window->MainMenu1(), name);

@@ -118,10 +118,12 @@ TestDatabase::~TestDatabase() {
     }
 }
 
+// DELETE on these small tables is far quicker than TRUNCATE, which drops
+// and re-creates each table. Fixtures give their ids; counters run on.
 void TestDatabase::reset(const QStringList& fixtures) {
     QString sql = QStringLiteral("SET FOREIGN_KEY_CHECKS=0;");
     for (const QString& t : tables_)
-        sql += QStringLiteral("TRUNCATE TABLE `%1`;").arg(t);
+        sql += QStringLiteral("DELETE FROM `%1`;").arg(t);
     sql += QStringLiteral("SET FOREIGN_KEY_CHECKS=1;");
     runAll(admin_, sql.toUtf8());
     for (const QString& f : fixtures)
