@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "data/ADataES.h"
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "security/BCrypt.h"
 
 #include <cstdio>

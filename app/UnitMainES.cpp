@@ -5,7 +5,7 @@
 #include "app/UnitNetSelect.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "security/UnitChangePassword.h"
 #include "security/UnitForgotPassword.h"
 #include "ui/CommandGuard.h"

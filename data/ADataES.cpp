@@ -2,7 +2,7 @@
 
 #include "data/Config.h"
 #include "data/ConnectionError.h"
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "data/NamedQueries.h"
 
 TDataES::TDataES(Config& config, QObject* parent) : QObject(parent), config_(config) {

@@ -3,7 +3,7 @@
 
 #include "data/ADataES.h"
 #include "data/Config.h"
-#include "data/Errors.h"
+#include "core/Errors.h"
 
 #include <openssl/rand.h>
 #include <QCoreApplication>

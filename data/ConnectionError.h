@@ -2,7 +2,7 @@
 // The four fixed messages of a failed database connection: a headline chosen
 // by the kind of the client's error, then the error's class and text.
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 
 #include <exception>
 

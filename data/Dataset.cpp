@@ -2,7 +2,7 @@
 
 #include "data/ConnectionError.h"
 #include "data/DbConnection.h"
-#include "data/Errors.h"
+#include "core/Errors.h"
 
 #include <cstring>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "data/ADataES.h"
 #include "data/Dataset.h"
-#include "data/Errors.h"
+#include "core/Errors.h"
 
 #include <optional>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "data/DbConnection.h"
 
 #include "data/ConnectionError.h"
-#include "data/Errors.h"
+#include "core/Errors.h"
 
 #include <mysql.h>
 

@@ -2,7 +2,7 @@
 // throw our Exception but must not crash, and whatever decodes must encode
 // back to a text that decodes to the same bytes.
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "security/BCrypt.h"
 
 #include <cstdint>

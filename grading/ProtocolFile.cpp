@@ -1,6 +1,6 @@
 #include "grading/ProtocolFile.h"
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "grading/ProtocolPackage.h"
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 
 #include <cstdint>
 #include <QByteArray>

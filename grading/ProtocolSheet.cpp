@@ -1,6 +1,6 @@
 #include "grading/ProtocolSheet.h"
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 
 #include <xlsxwriter.h>
 

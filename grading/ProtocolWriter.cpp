@@ -1,6 +1,6 @@
 #include "grading/ProtocolWriter.h"
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "grading/ProtocolPackage.h"
 #include "grading/ProtocolSheet.h"
 

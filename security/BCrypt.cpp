@@ -1,6 +1,6 @@
 #include "security/BCrypt.h"
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "security/Blowfish.h"
 
 #include <openssl/err.h>

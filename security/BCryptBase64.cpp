@@ -1,7 +1,7 @@
 // bcrypt's radix-64: its own alphabet, no padding, and a decoder that stops
 // after the last whole byte.
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "security/BCrypt.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The self-test: published bcrypt reference vectors, radix-64 round trips,
 // a non-ASCII password and every password length up to past the cut.
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "security/BCrypt.h"
 
 // The reference vectors of the original bcrypt distribution: five passwords,

@@ -4,7 +4,7 @@
 // STARTTLS), TLS 1.2 at least, the server's certificate and host name
 // verified, AUTH LOGIN. Every call makes, uses and releases its own client.
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 
 #include <QByteArray>
 #include <QString>

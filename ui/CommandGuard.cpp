@@ -1,6 +1,6 @@
 #include "ui/CommandGuard.h"
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "ui/MessageBox.h"
 
 bool guardCommand(const std::function<void()>& command, QWidget* parent) {

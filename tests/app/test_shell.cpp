@@ -4,7 +4,7 @@
 #include "app/UnitMainES.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/TestDatabase.h"

@@ -5,7 +5,7 @@
 #include "data/ADataES.h"
 #include "data/Config.h"
 #include "data/DatasetModel.h"
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/DatasetGrid.h"
 #include "ui/MessageBox.h"

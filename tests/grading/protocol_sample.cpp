@@ -2,7 +2,7 @@
 // by scripts/render-protocol to render the protocol's print layout.
 //   protocol_sample FOLDER [WORKS]   (default 12 works)
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "grading/ProtocolFile.h"
 
 #include <cstdio>

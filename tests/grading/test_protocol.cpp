@@ -2,7 +2,7 @@
 // works, the progress calls, file naming in the protocols folder, and
 // failed writes that leave nothing behind.
 
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "grading/ProtocolFile.h"
 #include "tests/support/TestPaths.h"
 

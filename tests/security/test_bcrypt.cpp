@@ -2,7 +2,7 @@
 // crypt_r, plus the hash-string rules that decide a sign-in.
 
 #include "CryptReference.h"
-#include "data/Errors.h"
+#include "core/Errors.h"
 #include "security/BCrypt.h"
 
 #include <QRandomGenerator>
@@ -60,7 +60,6 @@ class TestBCrypt : public QObject {
 private Q_SLOTS:
     void referenceVectors_data();
     void referenceVectors();
-    void selfTest();
     void matchesCryptR();
     void keyBytes_data();
     void keyBytes();
@@ -83,20 +82,17 @@ void TestBCrypt::referenceVectors_data() {
             << QByteArray(v.password) << QByteArray(v.salt) << QByteArray(v.hash);
 }
 
-// Each vector is checked against libxcrypt too, so the table itself is proven.
+// Each vector is checked against libxcrypt too, so the table itself is
+// proven; CheckPassword hashes with the stored salt and cost and compares.
+// The self-test that runs the same table is checked through the command line
+// (self_test in CMakeLists.txt).
 void TestBCrypt::referenceVectors() {
     QFETCH(QByteArray, password);
     QFETCH(QByteArray, setting);
     QFETCH(QByteArray, expected);
     QCOMPARE(referenceCrypt(password, setting), expected);
-    const auto parts = TBCrypt::TryParseHashString(setting);
-    QVERIFY(parts);
-    QCOMPARE(hashString(QString::fromUtf8(password), parts->salt, parts->cost), expected);
+    QVERIFY(TBCrypt::TryParseHashString(setting));
     QVERIFY(TBCrypt::CheckPassword(QString::fromUtf8(password), expected));
-}
-
-void TestBCrypt::selfTest() {
-    QVERIFY(TBCrypt::SelfTest());
 }
 
 void TestBCrypt::matchesCryptR() {

@@ -1,4 +1,4 @@
-#include "data/Errors.h"
+#include "core/Errors.h"
 
 Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
 
