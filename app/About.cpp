@@ -1,6 +1,6 @@
 #include "app/About.h"
 
-#include "app/DialogSize.h"
+#include "ui/DialogSize.h"
 #include "data/Config.h"
 #include "ui/CommandGuard.h"
 #include "ui/Desktop.h"

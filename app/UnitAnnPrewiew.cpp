@@ -1,6 +1,6 @@
 #include "app/UnitAnnPrewiew.h"
 
-#include "app/DialogSize.h"
+#include "ui/DialogSize.h"
 #include "data/ADataES.h"
 #include "rtf/RtfReader.h"
 #include "ui_UnitAnnPrewiew.h"

@@ -1,6 +1,6 @@
 #include "app/UnitCheckauthorization.h"
 
-#include "app/DialogSize.h"
+#include "ui/DialogSize.h"
 #include "app/UnitNetSelect.h"
 #include "ui/CommandGuard.h"
 #include "ui_UnitCheckauthorization.h"

@@ -1,6 +1,6 @@
 #include "app/UnitNetSelect.h"
 
-#include "app/DialogSize.h"
+#include "ui/DialogSize.h"
 #include "data/ADataES.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"

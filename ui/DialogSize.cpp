@@ -1,4 +1,4 @@
-#include "app/DialogSize.h"
+#include "ui/DialogSize.h"
 
 #include <QDialog>
 #include <QEvent>
