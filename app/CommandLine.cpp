@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
 
-#include "data/ADataES.h"
+#include "app/FileVersion.h"
 #include "core/Errors.h"
+#include "data/ADataES.h"
 #include "security/BCrypt.h"
 
 #include <cstdio>
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace {
@@ -49,6 +51,12 @@ int runSelfTest() {
     return 0;
 }
 
+// The version recorded in this program file, as the update check reads it.
+int runVersion() {
+    QTextStream(stdout) << FileVersion(QCoreApplication::applicationFilePath()) << '\n';
+    return 0;
+}
+
 } // namespace
 
 QString configOption(const QStringList& arguments) {
@@ -61,5 +69,7 @@ std::optional<int> runCommandLineTool(const QStringList& arguments) {
         return runScramble(arguments, at);
     if (arguments.contains(QStringLiteral("--self-test")))
         return runSelfTest();
+    if (arguments.contains(QStringLiteral("--version")))
+        return runVersion();
     return std::nullopt;
 }

@@ -1,10 +1,13 @@
 #include "app/UnitMainES.h"
 
 #include "app/About.h"
+#include "app/Help.h"
 #include "app/SignIn.h"
 #include "app/UnitNetSelect.h"
+#include "app/UpdateCheck.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
+#include "materials/UnitMethod.h"
 #include "core/Errors.h"
 #include "security/UnitChangePassword.h"
 #include "security/UnitForgotPassword.h"
@@ -67,6 +70,10 @@ TFormMainES::TFormMainES(Config& config, QWidget* parent)
     onTriggered("N139", &TFormMainES::N139Click);
     onTriggered("N146", &TFormMainES::N146Click);
     onTriggered("N157", &TFormMainES::N157Click);
+    onTriggered("N143", &TFormMainES::N143Click);
+    onTriggered("N4", &TFormMainES::N4Click);
+    onTriggered("N137", &TFormMainES::N137Click);
+    onTriggered("onLine1", &TFormMainES::onLine1Click);
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -268,4 +275,20 @@ void TFormMainES::N146Click() {
 
 void TFormMainES::N157Click() {
     chooseNetwork(this, dataModule(), [this] { N136Click(); });
+}
+
+void TFormMainES::N143Click() {
+    openMethod(dataModule(), config_, *this);
+}
+
+void TFormMainES::N4Click() {
+    checkForUpdate(dataModule(), config_, this);
+}
+
+void TFormMainES::N137Click() {
+    openManual(config_);
+}
+
+void TFormMainES::onLine1Click() {
+    openOnlineHelp(config_);
 }

@@ -59,6 +59,12 @@ public:
     void N146Click();
     void N157Click();
 
+    // Materials, update check and help.
+    void N143Click();
+    void N4Click();
+    void N137Click();
+    void onLine1Click();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

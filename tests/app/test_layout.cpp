@@ -9,6 +9,7 @@
 #include "app/UnitNetSelect.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
+#include "materials/UnitMethod.h"
 #include "tests/support/LayoutCheck.h"
 
 #include <functional>
@@ -37,6 +38,8 @@ const std::vector<Window>& windows() {
         {"network choice", [] { return std::make_unique<TFormNetSelect>(); }},
         {"About", [] { return std::make_unique<TAboutBox>(Config::instance()); }},
         {"sign-in", [] { return std::make_unique<TFormCheckauthorization>(idleDataModule()); }},
+        {"materials",
+         [] { return std::make_unique<TFormMethod>(idleDataModule(), Config::instance()); }},
         {"announcement",
          [] {
              return std::make_unique<TFormAnnPrewiew>(
