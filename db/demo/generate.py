@@ -182,7 +182,7 @@ def materials(subjects):
             rows.append((olympiad, period, f"Задания школьного этапа {year} года, {first}-{last} классы",
                          f"{subject} {first}-{last} задания {year}.pdf"))
             rows.append((olympiad, period, "Ключи и критерии оценивания",
-                         f"{subject} ключи и критерии {year}.docx"))
+                         f"{subject} ключи и критерии {year}.pdf"))
     return rows
 
 
