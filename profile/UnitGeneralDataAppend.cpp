@@ -2,6 +2,7 @@
 
 #include "app/UnitMainES.h"
 #include "data/ADataES.h"
+#include "profile/CloseWindow.h"
 #include "ui/CommandGuard.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
@@ -17,7 +18,7 @@ TFormGeneralDataAppend::TFormGeneralDataAppend(TDataES& dataModule, QWidget* par
     degree_ = std::make_unique<KeyedLookup>(
         *ui->ComboBoxacademicDegree, dataModule.createQuery("academicdegree"), "id", "fullName");
 
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { closeWindow(*this); });
     connect(ui->CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     connect(area_.get(), &KeyedLookup::chosen, this, [this] { DBComboAreaCloseUp(); });
     const std::pair<QLineEdit*, QLineEdit*> mirrored[] = {{ui->Editcyti, ui->EditcityReg},

@@ -2,6 +2,7 @@
 
 #include "app/UnitMainES.h"
 #include "data/ADataES.h"
+#include "profile/CloseWindow.h"
 #include "profile/WordWrapCheckBox.h"
 #include "ui/CommandGuard.h"
 #include "ui/MessageBox.h"
@@ -22,7 +23,7 @@ TFormSubjectExp::TFormSubjectExp(TDataES& dataModule, QWidget* parent)
     ui->setupUi(this);
     ui->SpeedButton7->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     ui->SpeedButton8->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { closeWindow(*this); });
     connect(ui->SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
     connect(ui->SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
     connect(ui->BitBtn2, &QPushButton::clicked, this,

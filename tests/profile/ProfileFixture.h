@@ -23,6 +23,8 @@ struct ProfileFixture : MainWindowFixture {
         });
         item("N2")->trigger();
         QVERIFY(dm->userID > 0);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QVERIFY(MessageBox::takeRecorded().isEmpty());
     }
 

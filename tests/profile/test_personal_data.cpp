@@ -227,12 +227,15 @@ private Q_SLOTS:
 
     // Leaving an incomplete phone for another field is refused at once.
     void incompletePhoneKeepsTheFocus() {
+        db.exec("UPDATE `kes_users` SET `phone`='' WHERE `id`=15");
         withDialog([](QWidget* dialog) {
             QLineEdit* phone = field(dialog, "EditPhone");
-            phone->setFocus();
             phone->home(false);
             QTest::keyClick(phone, '9');
+            // What the line edit receives when the user tabs to the next field.
             field(dialog, "Editname")->setFocus();
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(phone, &out);
             QList<MessageBox::Shown> shown;
             QTRY_COMPARE((shown += MessageBox::takeRecorded()).size(), 1);
             QVERIFY(shown[0].text.contains("10 последних цифр"));
