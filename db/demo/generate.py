@@ -49,6 +49,11 @@ OLYMPIADS = [
     ("Математика", 4, 4, "M4", 30), ("Русский язык", 4, 4, "R4", 40),
 ]
 LOCKED_SUBJECT = "История"  # results approved: experts may look, not change
+# subjects without a school-stage olympiad in the demo: the subject-area list
+# is long enough to scroll
+EXTRA_SUBJECTS = ["Астрономия", "Экономика", "Право", "Искусство (мировая художественная культура)",
+                  "Физическая культура", "Основы безопасности и защиты Родины", "Немецкий язык",
+                  "Французский язык", "Испанский язык", "Китайский язык", "Итальянский язык"]
 
 # login, password, school (1-based), active, male, subjects of the active period
 EXPERTS = [
@@ -89,6 +94,7 @@ def insert(table, columns, rows, chunk=100):
 
 def subject_ids():
     names = sorted({subject for subject, *_ in OLYMPIADS})
+    names += EXTRA_SUBJECTS  # after the olympiads' subjects, whose ids stay
     return {name: i + 1 for i, name in enumerate(names)}
 
 
@@ -236,10 +242,20 @@ def main():
     # the demo expert's own records, so the profile windows open filled in
     insert("kes_users3add", ["user_id", "placeWork", "postWork"],
            [(1, SCHOOLS[0], "Учитель математики и информатики")])
+    # the demo expert's additional data, every tab filled; the registration
+    # address is the residence address. The second expert has no row: the
+    # window makes it on first opening.
     insert("kes_users5add", ["users_id", "areasID", "cyti", "street", "home", "office",
-                             "placeOfWork", "postOfWork", "academicDegreeID"],
-           [(1, 1, "Ларнисград", "ул. Школьная", "14", "27", SCHOOLS[0],
-             "Учитель математики и информатики", 2)])
+                             "areasReg", "cityReg", "streetReg", "homeReg", "officeReg",
+                             "nameOfBank", "recipientsAccount", "KORscore", "BIK", "KPP", "INNbank",
+                             "snils", "inn", "document", "seriesDoc", "numberDoc", "dateOfIssueDoc",
+                             "IssuedByWhomDoc", "placeOfWork", "postOfWork", "academicDegreeID"],
+           [(1, 1, "Ларнисград", "ул. Школьная", "14", "27",
+             AREAS[0], "Ларнисград", "ул. Школьная", "14", "27",
+             "ПАО «Ларнис-Банк»", "40817810500001234567", "30101810400000000777", "044500777",
+             "770001001", "7700000777", "123-456-789 64", "770012345678", "Паспорт гражданина РФ",
+             "45 10", "123456", "2010-06-15", "Отделом УФМС по Центральному району г. Ларнисграда",
+             SCHOOLS[0], "Учитель математики и информатики", 2)])
     insert("kes_application", ["id", "userID", "classStudy", "result", "levelolimpID",
                                "educationlListID", "periodID"], applications)
     insert("kes_permission", ["educationlListID", "levelSchool"],

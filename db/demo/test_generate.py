@@ -41,6 +41,14 @@ class GeneratorTest(unittest.TestCase):
                 self.assertEqual(crypt.crypt(password, stored), stored)
                 self.assertNotEqual(crypt.crypt(password + "x", stored), stored)
 
+    def test_profile_rows(self):
+        sql = run_generator()
+        additional = sql[sql.index("INSERT INTO `kes_users5add`"):]
+        additional = additional[:additional.index(";\n")]
+        self.assertEqual(additional.count("\n ("), 1)  # the demo expert only
+        self.assertIn("\n (1,1,", additional)
+        self.assertGreaterEqual(len(generate.subject_ids()), 20)  # the subject list scrolls
+
     def test_announcement_is_ascii_rtf(self):
         body = generate.announcement()
         self.assertTrue(body.isascii())
