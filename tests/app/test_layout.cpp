@@ -10,6 +10,9 @@
 #include "data/ADataES.h"
 #include "data/Config.h"
 #include "materials/UnitMethod.h"
+#include "profile/UnitGeneralData.h"
+#include "profile/UnitGeneralDataAppend.h"
+#include "profile/UnitSubjectExp.h"
 #include "tests/support/LayoutCheck.h"
 
 #include <functional>
@@ -40,6 +43,10 @@ const std::vector<Window>& windows() {
         {"sign-in", [] { return std::make_unique<TFormCheckauthorization>(idleDataModule()); }},
         {"materials",
          [] { return std::make_unique<TFormMethod>(idleDataModule(), Config::instance()); }},
+        {"personal data", [] { return std::make_unique<TFormGeneralData>(); }},
+        {"additional data",
+         [] { return std::make_unique<TFormGeneralDataAppend>(idleDataModule()); }},
+        {"subject areas", [] { return std::make_unique<TFormSubjectExp>(idleDataModule()); }},
         {"announcement",
          [] {
              return std::make_unique<TFormAnnPrewiew>(
