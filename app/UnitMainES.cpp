@@ -8,6 +8,9 @@
 #include "data/ADataES.h"
 #include "data/Config.h"
 #include "materials/UnitMethod.h"
+#include "profile/UnitGeneralData.h"
+#include "profile/UnitGeneralDataAppend.h"
+#include "profile/UnitSubjectExp.h"
 #include "core/Errors.h"
 #include "security/UnitChangePassword.h"
 #include "security/UnitForgotPassword.h"
@@ -61,6 +64,9 @@ TFormMainES::TFormMainES(Config& config, QWidget* parent)
     onTriggered("N2", &TFormMainES::N2Click);
     onTriggered("N104", &TFormMainES::N104Click);
     onTriggered("N10", &TFormMainES::N10Click);
+    onTriggered("N102", &TFormMainES::N102Click);
+    onTriggered("N11", &TFormMainES::N11Click);
+    onTriggered("N27", &TFormMainES::N27Click);
     onTriggered("N132", &TFormMainES::N132Click);
     onTriggered("N133", &TFormMainES::N133Click);
     onTriggered("N134", &TFormMainES::N134Click);
@@ -210,6 +216,18 @@ void TFormMainES::N104Click() {
 
 void TFormMainES::N10Click() {
     recoverPassword(dataModule(), config_, this);
+}
+
+void TFormMainES::N102Click() {
+    openGeneralData(dataModule(), this);
+}
+
+void TFormMainES::N11Click() {
+    openGeneralDataAppend(dataModule(), *this);
+}
+
+void TFormMainES::N27Click() {
+    openSubjectExp(dataModule(), *this);
 }
 
 void TFormMainES::N132Click() {

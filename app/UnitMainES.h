@@ -47,6 +47,10 @@ public:
     void N2Click();
     void N104Click();
     void N10Click();
+    // The expert's profile.
+    void N102Click();
+    void N11Click();
+    void N27Click();
 
     // Window menu and the other commands of this window.
     void N132Click();
