@@ -5,13 +5,14 @@
 #include "app/SignIn.h"
 #include "app/UnitNetSelect.h"
 #include "app/UpdateCheck.h"
+#include "core/Errors.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
+#include "grading/UnitCreateRatingFinal.h"
 #include "materials/UnitMethod.h"
 #include "profile/UnitGeneralData.h"
 #include "profile/UnitGeneralDataAppend.h"
 #include "profile/UnitSubjectExp.h"
-#include "core/Errors.h"
 #include "security/UnitChangePassword.h"
 #include "security/UnitForgotPassword.h"
 #include "ui/CommandGuard.h"
@@ -64,6 +65,7 @@ TFormMainES::TFormMainES(Config& config, QWidget* parent)
     onTriggered("N2", &TFormMainES::N2Click);
     onTriggered("N104", &TFormMainES::N104Click);
     onTriggered("N10", &TFormMainES::N10Click);
+    onTriggered("N33", &TFormMainES::N33Click);
     onTriggered("N102", &TFormMainES::N102Click);
     onTriggered("N11", &TFormMainES::N11Click);
     onTriggered("N27", &TFormMainES::N27Click);
@@ -216,6 +218,10 @@ void TFormMainES::N104Click() {
 
 void TFormMainES::N10Click() {
     recoverPassword(dataModule(), config_, this);
+}
+
+void TFormMainES::N33Click() {
+    openCreateRatingFinal(dataModule(), config_, *this);
 }
 
 void TFormMainES::N102Click() {

@@ -47,6 +47,8 @@ public:
     void N2Click();
     void N104Click();
     void N10Click();
+    // Grading.
+    void N33Click();
     // The expert's profile.
     void N102Click();
     void N11Click();

@@ -1,8 +1,8 @@
 #include "data/ADataES.h"
 
+#include "core/Errors.h"
 #include "data/Config.h"
 #include "data/ConnectionError.h"
-#include "core/Errors.h"
 #include "data/NamedQueries.h"
 
 TDataES::TDataES(Config& config, QObject* parent) : QObject(parent), config_(config) {

@@ -1,9 +1,9 @@
 // The data module's shared operations: re-sorting, name capitalisation,
 // password generation, folder creation, cell references, file matching.
 
+#include "core/Errors.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
-#include "core/Errors.h"
 
 #include <openssl/rand.h>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "data/Dataset.h"
 
+#include "core/Errors.h"
 #include "data/ConnectionError.h"
 #include "data/DbConnection.h"
-#include "core/Errors.h"
 
 #include <cstring>
 #include <memory>

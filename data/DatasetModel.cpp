@@ -1,8 +1,9 @@
 #include "data/DatasetModel.h"
 
+#include "core/Errors.h"
 #include "data/ADataES.h"
 #include "data/Dataset.h"
-#include "core/Errors.h"
+#include "data/NumberText.h"
 
 #include <optional>
 #include <QColor>
@@ -36,8 +37,7 @@ QVariant converted(const QVariant& typed, FieldType type) {
     QVariant value;
     switch (type) {
     case FieldType::Float:
-        value = QLocale().toDouble(text, &ok);
-        break;
+        return readNumber(text);
     case FieldType::Integer:
         value = QLocale().toLongLong(text, &ok);
         break;

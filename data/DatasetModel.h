@@ -35,6 +35,9 @@ public:
     // Writes the values that were refused earlier; throws the first failure.
     void submitPending();
     bool hasPending() const { return !pending_.empty(); }
+    bool isPending(const QModelIndex& index) const {
+        return pending_.count({index.row(), index.column()}) > 0;
+    }
 
     // Presentation.
     void setTitle(const QString& field, const QString& title) { titles_[field.toLower()] = title; }

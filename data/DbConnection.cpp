@@ -1,7 +1,7 @@
 #include "data/DbConnection.h"
 
-#include "data/ConnectionError.h"
 #include "core/Errors.h"
+#include "data/ConnectionError.h"
 
 #include <mysql.h>
 

@@ -2,7 +2,7 @@
 
 #include "app/UnitMainES.h"
 #include "data/ADataES.h"
-#include "profile/CloseWindow.h"
+#include "ui/CloseWindow.h"
 #include "ui/CommandGuard.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"

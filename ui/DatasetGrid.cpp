@@ -65,6 +65,20 @@ bool DatasetGrid::commitEditor() {
     return true;
 }
 
+void DatasetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const QModelIndex cell = currentIndex();
+    QTableView::closeEditor(editor, hint);
+    // Enter closes with SubmitModelCache; a refused value keeps the cell.
+    if (!enterMovesDown_ || hint != QAbstractItemDelegate::SubmitModelCache || !model_ ||
+        model_->isPending(cell))
+        return;
+    const QModelIndex next = cell.sibling(cell.row() + 1, cell.column());
+    if (!next.isValid())
+        return;
+    setCurrentIndex(next);
+    edit(next);
+}
+
 // The editor opens again only on the cell the user is still on; a cell left
 // behind keeps its typed text on view until it is written.
 void DatasetGrid::onWriteFailed(int row, int column, const QString& message) {

@@ -20,11 +20,18 @@ public:
     bool commitEditor();
     // The editor open now, or null.
     QWidget* openEditor() const;
+    // Enter in a cell writes it and opens the same column of the next row,
+    // so a column is filled from the keyboard alone.
+    void setEnterMovesDown(bool on) { enterMovesDown_ = on; }
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void onWriteFailed(int row, int column, const QString& message);
 
     DatasetModel* model_ = nullptr;
+    bool enterMovesDown_ = false;
     QMetaObject::Connection reloadConnection_;
     QMetaObject::Connection failureConnection_;
 };

@@ -9,11 +9,14 @@
 #include "app/UnitNetSelect.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
+#include "grading/UnitCreateRatingFinal.h"
+#include "grading/UnitCreateRatingFinalEdit.h"
 #include "materials/UnitMethod.h"
 #include "profile/UnitGeneralData.h"
 #include "profile/UnitGeneralDataAppend.h"
 #include "profile/UnitSubjectExp.h"
 #include "tests/support/LayoutCheck.h"
+#include "ui/MessageBox.h"
 
 #include <functional>
 #include <memory>
@@ -43,6 +46,13 @@ const std::vector<Window>& windows() {
         {"sign-in", [] { return std::make_unique<TFormCheckauthorization>(idleDataModule()); }},
         {"materials",
          [] { return std::make_unique<TFormMethod>(idleDataModule(), Config::instance()); }},
+        // Without a database the window keeps its empty lists (the failure
+        // goes to the recorded error box).
+        {"grading",
+         [] {
+             return std::make_unique<TFormCreateRatingFinal>(idleDataModule(), Config::instance());
+         }},
+        {"result dialog", [] { return std::make_unique<TFormCreateRatingFinalEdit>(); }},
         {"personal data", [] { return std::make_unique<TFormGeneralData>(); }},
         {"additional data",
          [] { return std::make_unique<TFormGeneralDataAppend>(idleDataModule()); }},
@@ -64,6 +74,7 @@ class TestLayout : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        MessageBox::setRecording(true);
         Config::instance().openTemporary();
         // The configured About texts at their longest plausible length.
         Config::instance().setValue(Config::AboutSubtitle,

@@ -44,6 +44,10 @@ QString lackOfRoom(const QWidget& widget) {
 // The first widget holding this one that does not show all of it; content
 // of a scroll area counts as shown, since the user scrolls to it.
 QString clippedBy(const QWidget& widget, const QWidget& window) {
+    // An empty widget (a grid's corner button before it has columns) shows
+    // nothing that could be cut.
+    if (widget.size().isEmpty())
+        return {};
     for (const QWidget* holder = widget.parentWidget(); holder; holder = holder->parentWidget()) {
         if (qobject_cast<const QAbstractScrollArea*>(holder->parentWidget()))
             return {};

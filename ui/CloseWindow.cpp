@@ -1,4 +1,4 @@
-#include "profile/CloseWindow.h"
+#include "ui/CloseWindow.h"
 
 #include <QMdiSubWindow>
 
