@@ -16,8 +16,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -357,6 +360,63 @@ private Q_SLOTS:
         QCOMPARE(second->workList().rowCount(), 3);
         QVERIFY(second->workList().setData(resultCell(second, 2), "1"));
         QCOMPARE(stored(602), 1.0);
+    }
+
+    // Export: the shown works in their order, a free number, the message,
+    // the file opened, the current row kept.
+    void exportWritesTheShownWorks() {
+        QTemporaryDir base;
+        Config::instance().setValue(Config::ProtocolBaseDir, base.path());
+        TFormCreateRatingFinal* form = open();
+        showAllThree(form);
+        typeResult(form, 1, "2"); // still open at the click: written first
+        Desktop::takeRecorded();
+        click(form, "BitBtn4");
+        const QString path = base.filePath("Протоколы/(0) Протокол.xlsx");
+        QCOMPARE(texts(MessageBox::takeRecorded()),
+                 QStringList{"Таблица сохранена в файле:\n\r" + path});
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(stored(601), 2.0);
+        const auto opened = Desktop::takeRecorded();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().url, QUrl::fromLocalFile(path));
+        QCOMPARE(form->DBGrid1()->currentIndex().row(), 1);
+        QVERIFY(w<QLabel>(form, "Lb")->isHidden());
+        QCOMPARE(w<QProgressBar>(form, "ProgressBar1")->value(), 0);
+        // The reader we did not write sees the codes in the list's order.
+        QProcess reader;
+        reader.start("/usr/bin/python3",
+                     {"-c",
+                      "import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+                      "print('|'.join(str(ws.cell(r,2).value) for r in range(31,34)))",
+                      path});
+        QVERIFY(reader.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), "M5_20|M5_21|M5_22");
+        click(form, "BitBtn4");
+        QVERIFY(QFile::exists(base.filePath("Протоколы/(1) Протокол.xlsx")));
+    }
+
+    void exportRefusals() {
+        QTemporaryDir base;
+        QFile blocker(base.filePath("Протоколы"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+        blocker.close();
+        Config::instance().setValue(Config::ProtocolBaseDir, base.path());
+        TFormCreateRatingFinal* form = open();
+        click(form, "BitBtn4");
+        QCOMPARE(texts(MessageBox::takeRecorded()),
+                 QStringList{"Невозможно создать папку " + base.filePath("Протоколы")});
+        click(form, "CheckWork");
+        db.exec("UPDATE `kes_application` SET `result`=1 WHERE `id`=602");
+        click(form, "CheckWork");
+        click(form, "CheckWork");
+        QCOMPARE(form->workList().rowCount(), 0);
+        QVERIFY(!w<QAbstractButton>(form, "BitBtn4")->isEnabled());
+        MessageBox::takeRecorded();
+        w<QAbstractButton>(form, "BitBtn4")->setEnabled(true); // the command checks again
+        click(form, "BitBtn4");
+        QCOMPARE(texts(MessageBox::takeRecorded()), QStringList{"Нет данных для импорта"});
+        QVERIFY(Desktop::takeRecorded().isEmpty());
     }
 
     // The work query and the result update use indexes on the applications.
