@@ -8,9 +8,11 @@
 #include "ui/DatasetGrid.h"
 #include "ui/RadioGroup.h"
 
+#include <csignal>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 
 namespace {
 
@@ -417,6 +420,35 @@ private Q_SLOTS:
         click(form, "BitBtn4");
         QCOMPARE(texts(MessageBox::takeRecorded()), QStringList{"Нет данных для импорта"});
         QVERIFY(Desktop::takeRecorded().isEmpty());
+    }
+
+    // A write that fails (the disk refuses to grow the file): the fixed
+    // message, no file, the list and its current row as before.
+    void exportThatFailsLeavesNothing() {
+        QTemporaryDir base;
+        Config::instance().setValue(Config::ProtocolBaseDir, base.path());
+        TFormCreateRatingFinal* form = open();
+        showAllThree(form);
+        form->DBGrid1()->setCurrentIndex(form->workList().index(2, 0));
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        click(form, "BitBtn4");
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto boxes = MessageBox::takeRecorded();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().text.startsWith("Ошибка записи в MS Excel.\n\r"));
+        QCOMPARE(QDir(base.filePath("Протоколы"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{});
+        QVERIFY(Desktop::takeRecorded().isEmpty());
+        QCOMPARE(form->workList().rowCount(), 3);
+        QCOMPARE(form->DBGrid1()->currentIndex().row(), 2);
+        QVERIFY(w<QLabel>(form, "Lb")->isHidden());
+        QVERIFY(form->DBGrid1()->updatesEnabled());
     }
 
     // The work query and the result update use indexes on the applications.
