@@ -3,11 +3,39 @@
 #include "core/Errors.h"
 #include "security/Blowfish.h"
 
+#include <algorithm>
+#include <cstring>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/rand.h>
 #include <QtEndian>
+#include <type_traits>
 
 namespace {
+
+// Overwrites what may hold a password or material derived from it.
+template <typename T> void cleanse(T& object) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    OPENSSL_cleanse(&object, sizeof object);
+}
+// The whole heap block, not only the bytes in use: a cut leaves the rest there.
+void cleanse(QByteArray& bytes) {
+    OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.capacity()));
+}
+// Cleanses its object when the scope ends, by return or by exception.
+template <typename T> struct Wiped {
+    T& object;
+    explicit Wiped(T& o) : object(o) {}
+    Wiped(const Wiped&) = delete;
+    Wiped& operator=(const Wiped&) = delete;
+    ~Wiped() { cleanse(object); }
+};
+
+// Equal bytes, compared in a time that does not depend on where they differ.
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    return a.size() == b.size() &&
+           CRYPTO_memcmp(a.constData(), b.constData(), static_cast<std::size_t>(a.size())) == 0;
+}
 
 constexpr char magicText[] = "OrpheanBeholderScryDoubt";
 constexpr int magicWords = 6;
@@ -94,19 +122,29 @@ bool TBCrypt::CheckPassword(const QString& password, const QByteArray& expectedH
         throw Exception(QStringLiteral("Invalid hash string"));
     const QByteArray raw = HashPassword(password, parts->salt, parts->cost);
     // Only the canonical "$2a$" form of the same hash can be equal.
-    return FormatPasswordHashForBsd(parts->cost, parts->salt, raw) == expectedHashString;
+    return sameBytes(FormatPasswordHashForBsd(parts->cost, parts->salt, raw), expectedHashString);
 }
 
 QByteArray TBCrypt::HashPassword(const QString& password, const QByteArray& salt, int cost) {
-    // The cut may fall inside a multi-byte character; the bytes are hashed as they are.
-    QByteArray key = WideStringToUtf8(password).left(MaxPasswordBytes);
-    key.append('\0');
+    // The cut may fall inside a multi-byte character; the bytes are hashed as
+    // they are. The key is made at its final size, so no grown or cut copy is
+    // left behind in freed memory.
+    QByteArray utf8 = WideStringToUtf8(password);
+    const Wiped wipeUtf8{utf8};
+    const qsizetype length = std::min<qsizetype>(utf8.size(), MaxPasswordBytes);
+    QByteArray key(length + 1, '\0');
+    std::memcpy(key.data(), utf8.constData(), static_cast<std::size_t>(length));
+    return HashKey(key, salt, cost);
+}
+
+QByteArray TBCrypt::HashKey(QByteArray& key, const QByteArray& salt, int cost) {
+    const Wiped wipeKey{key};
     return CryptCore(cost, key, salt);
 }
 
 bool TBCrypt::CheckPassword(const QString& password, const QByteArray& salt, const QByteArray& hash,
                             int cost) {
-    return HashPassword(password, salt, cost) == hash;
+    return sameBytes(HashPassword(password, salt, cost), hash);
 }
 
 QByteArray TBCrypt::GenerateSalt() {
@@ -122,8 +160,10 @@ QByteArray TBCrypt::GenerateSalt() {
 
 QByteArray TBCrypt::CryptCore(int cost, const QByteArray& key, const QByteArray& salt) {
     TBlowfishData state;
+    const Wiped wipeState{state};
     EksBlowfishSetup(cost, salt, key, state);
     std::array<quint32, magicWords> text;
+    const Wiped wipeText{text};
     for (int i = 0; i < magicWords; ++i)
         text[i] = qFromBigEndian<quint32>(magicText + 4 * i);
     for (int round = 0; round < 64; ++round)
@@ -144,7 +184,8 @@ void TBCrypt::EksBlowfishSetup(int cost, const QByteArray& salt, const QByteArra
     BlowfishInitState(state);
     ExpandKey(state, salt, key);
     // The key-only expansions use the zero salt; the salt also serves as a key.
-    const KeyWords keyWords = cycleKey(key);
+    KeyWords keyWords = cycleKey(key);
+    const Wiped wipeKeyWords{keyWords};
     const KeyWords saltAsKey = cycleKey(salt);
     const SaltWords zero{};
     const quint64 rounds = quint64(1) << cost;
@@ -157,7 +198,9 @@ void TBCrypt::EksBlowfishSetup(int cost, const QByteArray& salt, const QByteArra
 void TBCrypt::ExpandKey(TBlowfishData& state, const QByteArray& salt, const QByteArray& key) {
     checkKeyLength(key);
     checkSaltLength(salt);
-    expandState<true>(state, cycleKey(key), saltWords(salt));
+    KeyWords keyWords = cycleKey(key);
+    const Wiped wipeKeyWords{keyWords};
+    expandState<true>(state, keyWords, saltWords(salt));
 }
 
 QByteArray TBCrypt::WideStringToUtf8(const QString& source) {

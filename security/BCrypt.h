@@ -2,6 +2,8 @@
 // bcrypt password hashes ("$2a$" strings of 60 characters) on our own
 // Blowfish. TBCrypt holds no state; every operation is static and may run on
 // any thread. Every failure throws Exception with the text the user sees.
+// No copy of a password, of its key words or of the cipher state outlives a
+// call: each is overwritten with OPENSSL_cleanse on every path.
 
 #include <array>
 #include <optional>
@@ -27,6 +29,10 @@ public:
     static bool CheckPassword(const QString& password, const QByteArray& expectedHashString);
     // The 24 raw hash bytes of password (its UTF-8 form cut to 55 bytes).
     static QByteArray HashPassword(const QString& password, const QByteArray& salt, int cost);
+    // The 24 raw hash bytes of key (1..56 bytes, the closing zero included).
+    // key is overwritten with zeros before this returns, also when it throws;
+    // it must not share its bytes with another QByteArray.
+    static QByteArray HashKey(QByteArray& key, const QByteArray& salt, int cost);
     static bool CheckPassword(const QString& password, const QByteArray& salt,
                               const QByteArray& hash, int cost);
     // 16 bytes from the OpenSSL CSPRNG.
