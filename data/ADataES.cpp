@@ -14,6 +14,8 @@ TDataES::TDataES(Config& config, QObject* parent) : QObject(parent), config_(con
 TDataES::~TDataES() {
     // DataModuleDestroy: close the connection.
     connection_.close();
+    for (TparamConnect& p : ConnectSRV)
+        DbConnection::wipeSecret(p.Password);
 }
 
 QString TDataES::DEcryptText(const QString& TextToEncrypt, qint32 Key) {
@@ -29,9 +31,11 @@ QString TDataES::DEcryptText(const QString& TextToEncrypt, qint32 Key) {
 void TDataES::fillProfile(TparamConnect& p, int idNET) const {
     const bool internet = idNET == 0;
     p.UserName = QStringLiteral("User_Name=") + config_.string(Config::DbUser);
-    p.Password =
-        QStringLiteral("Password=") + DEcryptText(config_.string(Config::DbPasswordScrambled),
-                                                  config_.integer(Config::DbPasswordKey));
+    QString clear = DEcryptText(config_.string(Config::DbPasswordScrambled),
+                                config_.integer(Config::DbPasswordKey));
+    DbConnection::wipeSecret(p.Password);
+    p.Password = QStringLiteral("Password=") + clear;
+    DbConnection::wipeSecret(clear);
     p.Server = QStringLiteral("Server=") +
                config_.string(internet ? Config::DbHostInternet : Config::DbHostIntranet);
     p.DataBase = QStringLiteral("Database=") + config_.string(Config::DbName);

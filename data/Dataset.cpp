@@ -12,6 +12,12 @@
 
 namespace {
 
+// A statement cut off by a lost connection (already closed); composed is the
+// message the user sees when it is not run again.
+struct ConnectionLost {
+    Exception composed;
+};
+
 struct StmtCloser {
     void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
 };
@@ -242,8 +248,27 @@ Dataset::Dataset(DbConnection& connection, QString name)
 void Dataset::fail(unsigned errorNumber, const char* text) {
     EDbEngineError error(errorNumber, QString::fromUtf8(text));
     if (connection_.checkLost(errorNumber))
-        throw composeConnectionError(std::make_exception_ptr(error));
+        throw ConnectionLost{composeConnectionError(std::make_exception_ptr(error))};
     throw error;
+}
+
+template <typename Step>
+auto Dataset::retryingOnLoss(bool repeatable, Step step) -> decltype(step()) {
+    try {
+        executed_ = false;
+        return step();
+    } catch (const ConnectionLost& lost) {
+        if (executed_ && !repeatable)
+            throw lost.composed;
+    }
+    // The next statement reconnects first; a failed reconnect throws its own
+    // composed message.
+    try {
+        executed_ = false;
+        return step();
+    } catch (const ConnectionLost& lost) {
+        throw lost.composed;
+    }
 }
 
 void Dataset::fail(MYSQL_STMT* stmt) {
@@ -331,8 +356,13 @@ Dataset::Prepared Dataset::prepare() {
 }
 
 Dataset::Result Dataset::fetch() {
+    return retryingOnLoss(true, [this] { return fetchOnce(); });
+}
+
+Dataset::Result Dataset::fetchOnce() {
     Prepared p = prepare();
     MYSQL_STMT* stmt = p.stmt.get();
+    executed_ = true;
     if (mysql_stmt_execute(stmt))
         fail(stmt);
     MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
@@ -433,10 +463,13 @@ void Dataset::close() {
 
 quint64 Dataset::execSQL() {
     close();
-    Prepared p = prepare();
-    if (mysql_stmt_execute(p.stmt.get()))
-        fail(p.stmt.get());
-    return mysql_stmt_affected_rows(p.stmt.get());
+    return retryingOnLoss(idempotent_, [this] {
+        Prepared p = prepare();
+        executed_ = true;
+        if (mysql_stmt_execute(p.stmt.get()))
+            fail(p.stmt.get());
+        return static_cast<quint64>(mysql_stmt_affected_rows(p.stmt.get()));
+    });
 }
 
 void Dataset::next() {

@@ -2,6 +2,10 @@
 // A small query dataset: SQL text as a list of lines with :name parameters,
 // bound by name without regard to case and sent as real prepared-statement
 // parameters; open() fetches every row, then a cursor walks them.
+// A statement cut off by a lost connection runs once more after a successful
+// reconnect when that cannot apply it twice: always when the loss came before
+// the statement was executed, and for reads and idempotent writes also when
+// it came while the statement ran. Otherwise the failure is reported.
 
 #include <QDate>
 #include <QString>
@@ -75,6 +79,10 @@ public:
     void close();
     // Runs a statement that changes rows; returns the affected row count.
     quint64 execSQL();
+    // Marks the statement as one that may run twice with the effect of once
+    // (e.g. UPDATE t SET f=:value WHERE key=:key), so execSQL may repeat it
+    // after a lost connection even if the first run reached the server.
+    void setIdempotent(bool idempotent) { idempotent_ = idempotent; }
     bool active() const { return active_; }
 
     int recordCount() const { return static_cast<int>(rows_.size()); }
@@ -98,9 +106,12 @@ private:
     // and reported with the composed connection message.
     [[noreturn]] void fail(unsigned errorNumber, const char* text);
     [[noreturn]] void fail(st_mysql_stmt* stmt);
+    // Runs step; after a lost connection, once more when repeatable allows.
+    template <typename Step> auto retryingOnLoss(bool repeatable, Step step) -> decltype(step());
     void syncParams();
     struct Prepared;
     Prepared prepare();
+    Result fetchOnce();
 
     DbConnection& connection_;
     QString name_;
@@ -112,6 +123,8 @@ private:
     QString statement_;        // the text with each :name turned into ?
     std::vector<int> binding_; // parameter index for each ?
     bool active_ = false;
+    bool idempotent_ = false;
+    bool executed_ = false; // the statement of the current run reached execute
     QStringList fields_;
     std::vector<FieldType> types_;
     std::vector<std::vector<QVariant>> rows_;

@@ -4,6 +4,8 @@
 #include "data/ConnectionError.h"
 
 #include <mysql.h>
+#include <openssl/crypto.h>
+#include <QScopeGuard>
 
 namespace {
 
@@ -21,15 +23,31 @@ void DbConnection::Closer::operator()(MYSQL* mysql) const {
     mysql_close(mysql);
 }
 
-DbConnection::~DbConnection() = default;
+// The password line is shared with the profile it came from; both end here.
+DbConnection::~DbConnection() {
+    for (QString& line : params_)
+        if (line.startsWith(QLatin1String("Password="), Qt::CaseInsensitive))
+            wipeSecret(line);
+}
 
-QString DbConnection::paramValue(const QString& name) const {
+void DbConnection::wipeSecret(QString& text) {
+    // Text from a literal lives in read-only memory and holds no secret.
+    if (text.data_ptr().isMutable())
+        OPENSSL_cleanse(const_cast<QChar*>(text.constData()),
+                        static_cast<std::size_t>(text.size()) * sizeof(QChar));
+}
+
+QStringView DbConnection::paramText(const QString& name) const {
     for (const QString& line : params_) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
+        if (eq > 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return QStringView(line).mid(eq + 1);
     }
     return {};
+}
+
+QString DbConnection::paramValue(const QString& name) const {
+    return paramText(name).toString();
 }
 
 DbConnection::Handle DbConnection::connectClient() {
@@ -73,7 +91,11 @@ DbConnection::Handle DbConnection::connectClient() {
     const QByteArray host = paramValue(QStringLiteral("Server")).toUtf8();
     const QByteArray db = paramValue(QStringLiteral("Database")).toUtf8();
     const QByteArray user = paramValue(QStringLiteral("User_Name")).toUtf8();
-    const QByteArray password = paramValue(QStringLiteral("Password")).toUtf8();
+    // The one UTF-8 copy of the password lives for the connect only.
+    QByteArray password = paramText(QStringLiteral("Password")).toUtf8();
+    const auto wipePassword = qScopeGuard([&password] {
+        OPENSSL_cleanse(password.data(), static_cast<std::size_t>(password.capacity()));
+    });
     const unsigned port = paramValue(QStringLiteral("Port")).toUInt();
     // Found rows, not changed rows: an update that writes the value a row
     // already holds still counts, so zero means the row is gone.

@@ -34,6 +34,9 @@ public:
     const QStringList& params() const { return params_; }
     // Value of the line "name=value" (name compared without case), or empty.
     QString paramValue(const QString& name) const;
+    // Overwrites a text that held a secret, in every copy sharing its bytes;
+    // only for when all of them are done with it.
+    static void wipeSecret(QString& text);
     void setOptions(const Options& options) { options_ = options; }
 
     // Opens the connection with the current parameters; throws EDbEngineError.
@@ -63,6 +66,7 @@ private:
     };
     using Handle = std::unique_ptr<st_mysql, Closer>;
     Handle connectClient();
+    QStringView paramText(const QString& name) const;
 
     QStringList params_;
     Options options_;
