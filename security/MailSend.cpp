@@ -10,6 +10,7 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <memory>
+#include <openssl/crypto.h>
 #include <QDateTime>
 #include <QStringList>
 #include <QSysInfo>
@@ -263,7 +264,7 @@ bool MailSend(const MailSettings& settings, const QString& subject, const QStrin
     const QByteArray url = "smtp://" + host + ':' + QByteArray::number(settings.port) + '/' +
                            ehloDomain();
     const QByteArray user = settings.account.toUtf8();
-    const QByteArray password = settings.password.toUtf8();
+    QByteArray password = settings.password.toUtf8();
     const QByteArray mailFrom = '<' + settings.account.toUtf8() + '>';
     const QByteArray caFile = settings.caFile.toUtf8();
     const long timeout = settings.timeoutS > 0 ? settings.timeoutS : 0;
@@ -284,6 +285,8 @@ bool MailSend(const MailSettings& settings, const QString& subject, const QStrin
     curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    // libcurl keeps a copy of its own; ours is not needed beyond this point.
+    OPENSSL_cleanse(password.data(), static_cast<std::size_t>(password.capacity()));
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
