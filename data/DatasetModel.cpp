@@ -257,6 +257,9 @@ void DatasetModel::write(int row, int column, const QVariant& typed) {
                         .arg(table_, dataset_.fieldNames().at(target), keyField_);
     update.paramByName(QStringLiteral("value")).value = value;
     update.paramByName(QStringLiteral("key")).value = dataset_.value(row, key);
+    // Setting a field to a value may run twice with the same effect, so a
+    // write cut off by a lost connection is sent again after the reconnect.
+    update.setIdempotent(true);
     if (update.execSQL() == 0) {
         pending_.erase({row, column});
         throw RowGone();

@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -338,5 +339,9 @@ void TFormCreateRatingFinal::closeEvent(QCloseEvent* event) {
 }
 
 void openCreateRatingFinal(TDataES& dm, Config& config, TFormMainES& mainWindow) {
-    mainWindow.addChild(new TFormCreateRatingFinal(dm, config));
+    auto* window = new TFormCreateRatingFinal(dm, config);
+    // The frame starts at the window's drawn size, grown to its content.
+    const QSize drawn = window->size().expandedTo(window->minimumSizeHint());
+    QMdiSubWindow* frame = mainWindow.addChild(window);
+    frame->resize(drawn + (frame->size() - window->size()));
 }

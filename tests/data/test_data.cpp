@@ -1,9 +1,9 @@
 // The data module against the real test server: named queries, binding,
 // connection failures and profiles, lost connections and the shared operations.
 
+#include "core/Errors.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
-#include "core/Errors.h"
 #include "data/NamedQueries.h"
 #include "tests/support/TestDatabase.h"
 
@@ -347,31 +347,20 @@ private Q_SLOTS:
         QCOMPARE(dm->profile(0).Server, "Server=" + db.host());
     }
 
-    // The server drops the connection (as on a restart): the statement fails
-    // with the composed message, the connection is closed at once, and the
-    // next statement reconnects with the same profile.
-    void lostConnectionClosesAndTheNextCommandReconnects() {
+    // The server drops the connection (as on a restart): the connection is
+    // closed at once and a read runs again on a new one with the same profile.
+    // (A server that stays down is the reliability tests' case.)
+    void lostConnectionClosesAndAReadReconnects() {
         QSignalSpy closed(dm.get(), &TDataES::connectionClosed);
         QSignalSpy opened(dm.get(), &TDataES::connectionOpened);
         Dataset& q = dm->emptySQL();
         q.SQL() = QStringList{"SELECT CONNECTION_ID() AS id"};
         q.open();
-        db.exec("KILL CONNECTION " + q.fieldByName("id").asString());
-        Dataset& area = dm->query("GETarea");
-        try {
-            area.open();
-            QFAIL("a statement on a dropped connection succeeded");
-        } catch (const Exception& e) {
-            QVERIFY2(e.message().startsWith("DBConnection Error. DBMS is not accessible due to "
-                                            "some reason\r\n\r\nEDbEngineError" +
-                                            kSep),
-                     qPrintable(e.message()));
-        }
-        QVERIFY(!dm->FDConnection1().connected());
+        const QString before = q.fieldByName("id").asString();
+        db.exec("KILL CONNECTION " + before);
+        q.open();
+        QVERIFY(q.fieldByName("id").asString() != before);
         QCOMPARE(closed.count(), 1);
-        QCOMPARE(opened.count(), 0);
-        area.open();
-        QCOMPARE(area.recordCount(), 2);
         QCOMPARE(opened.count(), 1);
         QVERIFY(dm->FDConnection1().connected());
     }
