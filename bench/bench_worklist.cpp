@@ -9,6 +9,7 @@
 //
 // The database `bench_worklist` is made on the first run and kept.
 
+#include "bench/BenchSql.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
 #include "data/DatasetModel.h"
@@ -17,66 +18,27 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <mysql.h>
 #include <QCoreApplication>
-#include <QFile>
 #include <vector>
 
 namespace {
 
 const char* kDatabase = "bench_worklist";
 
-[[noreturn]] void die(const char* what, MYSQL* mysql) {
-    std::fprintf(stderr, "bench_worklist: %s: %s\n", what, mysql ? mysql_error(mysql) : "");
-    std::exit(1);
-}
-
-void run(MYSQL* mysql, const QByteArray& sql) {
-    if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())))
-        die(sql.left(80).constData(), mysql);
-    do {
-        if (MYSQL_RES* r = mysql_store_result(mysql))
-            mysql_free_result(r);
-    } while (mysql_next_result(mysql) == 0);
-    if (mysql_errno(mysql))
-        die("statement", mysql);
-}
-
-MYSQL* connect(const char* database, unsigned long flags = 0) {
-    MYSQL* mysql = mysql_init(nullptr);
-    const unsigned tcp = MYSQL_PROTOCOL_TCP;
-    mysql_optionsv(mysql, MYSQL_OPT_PROTOCOL, &tcp);
-    mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(mysql, qgetenv("ARM_TEST_DB_HOST").constData(),
-                            qgetenv("ARM_TEST_DB_USER").constData(),
-                            qgetenv("ARM_TEST_DB_PASSWORD").constData(), database,
-                            qEnvironmentVariableIntValue("ARM_TEST_DB_PORT"), nullptr, flags))
-        die("connect (start a server and source its env first)", mysql);
-    return mysql;
-}
-
 // Builds the region once: set-based inserts from the sequence engine.
 void makeRegion() {
-    MYSQL* admin = connect(nullptr, CLIENT_MULTI_STATEMENTS);
-    run(admin,
-        QByteArray("CREATE DATABASE IF NOT EXISTS `") + kDatabase + "`; USE `" + kDatabase + "`;");
-    if (mysql_query(admin, "SELECT count(*) FROM `kes_application`") == 0) {
-        MYSQL_RES* r = mysql_store_result(admin);
-        const bool filled = r && atoll(mysql_fetch_row(r)[0]) >= 500000;
-        mysql_free_result(r);
-        if (filled) {
-            mysql_close(admin);
-            return;
-        }
+    MYSQL* admin = benchConnect(nullptr, CLIENT_MULTI_STATEMENTS);
+    benchRun(admin, QByteArray("CREATE DATABASE IF NOT EXISTS `") + kDatabase + "`; USE `" +
+                        kDatabase + "`;");
+    if (benchScalar(admin, "SELECT count(*) FROM `kes_application`") >= 500000) {
+        mysql_close(admin);
+        return;
     }
     std::fprintf(stderr, "bench_worklist: building the region database (once)...\n");
-    QFile schema(QStringLiteral(ARM_SOURCE_DIR "/db/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        die("cannot read db/schema.sql", nullptr);
-    run(admin, QByteArray("DROP DATABASE `") + kDatabase + "`; CREATE DATABASE `" + kDatabase +
-                   "`; USE `" + kDatabase + "`;");
-    run(admin, schema.readAll());
-    run(admin, R"SQL(
+    benchRun(admin, QByteArray("DROP DATABASE `") + kDatabase + "`; CREATE DATABASE `" + kDatabase +
+                        "`; USE `" + kDatabase + "`;");
+    benchRun(admin, benchSchema());
+    benchRun(admin, R"SQL(
 INSERT INTO kes_periods (id,name,active) VALUES (1,'2025-2026',0),(2,'2026-2027',1);
 INSERT INTO kes_schools (id,name) SELECT seq, concat('Школа № ', seq) FROM seq_1_to_2000;
 INSERT INTO kes_subjects (id,name) SELECT seq, concat('Предмет ', seq) FROM seq_1_to_20;
@@ -137,7 +99,7 @@ int main(int argc, char* argv[]) {
     DatasetModel model(*works);
 
     // Bare: the same text over the text protocol, every value touched.
-    MYSQL* bare = connect(kDatabase);
+    MYSQL* bare = benchConnect(kDatabase);
     const QByteArray text = workQueryLines(filter).join(QLatin1Char('\n')).toUtf8();
 
     std::vector<double> ours, reference;
@@ -149,7 +111,7 @@ int main(int argc, char* argv[]) {
         }));
         reference.push_back(millis([&] {
             if (mysql_real_query(bare, text.constData(), static_cast<unsigned long>(text.size())))
-                die("bare query", bare);
+                benchDie("bare query", bare);
             MYSQL_RES* r = mysql_store_result(bare);
             bareRows = 0;
             unsigned long sum = 0;
@@ -161,12 +123,12 @@ int main(int argc, char* argv[]) {
             }
             mysql_free_result(r);
             if (sum == 0)
-                die("empty result", bare);
+                benchDie("empty result", bare);
         }));
     }
     mysql_close(bare);
     if (oursRows != bareRows)
-        die("row counts differ", nullptr);
+        benchDie("row counts differ", nullptr);
     const double o = median(ours), b = median(reference);
     std::printf("work list of one school: %d works, %d runs\n", oursRows, runs);
     std::printf("ours (dataset + model): median %.3f ms\n", o);
