@@ -14,7 +14,7 @@ class Config;
 namespace SmtpPeer {
 
 // A listener's port: "PORT" (STARTTLS and AUTH LOGIN), "PLAIN_PORT",
-// "UNTRUSTED_PORT", "WRONGHOST_PORT", "HANGUP_PORT" or "SILENT_PORT".
+// "UNTRUSTED_PORT", "WRONGHOST_PORT", "HANGUP_PORT", "SILENT_PORT" or "STALL_PORT".
 int port(const char* listener = "PORT");
 
 // Settings that reach the listener with the server's account and CA.

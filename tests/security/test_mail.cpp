@@ -34,6 +34,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void hangUpAfterEhloIsNotSent();
+    void silentServerTimesOut_data();
     void silentServerTimesOut();
     void unreachablePortIsAnError();
     void noRecipientIsAnError();
@@ -58,10 +59,10 @@ void TestMail::oneCallDeliversTheMessage() {
     QStringList dialogue = mine[0].lines;
     dialogue.removeIf([](const QString& line) { return line.startsWith("tls MESSAGE "); });
     const QString account = SmtpPeer::settings().account;
-    QCOMPARE(dialogue, QStringList({"plain EHLO", "plain STARTTLS", "tls EHLO", "tls AUTH LOGIN",
-                                    "tls AUTHENTICATED " + account,
-                                    "tls MAIL FROM:<" + account + ">", "tls RCPT TO:<" + to + ">",
-                                    "tls DATA", "tls QUIT"}));
+    QCOMPARE(dialogue,
+             QStringList({"plain EHLO", "plain STARTTLS", "tls EHLO", "tls AUTH LOGIN",
+                          "tls AUTHENTICATED " + account, "tls MAIL FROM:<" + account + ">",
+                          "tls RCPT TO:<" + to + ">", "tls DATA", "tls QUIT"}));
 
     QCOMPARE(message["subject"].toString(), QString("Восстановление пароля"));
     QCOMPARE(message["from_name"].toString(), kSenderName);
@@ -99,7 +100,8 @@ void TestMail::refusals_data() {
         << "no alternative certificate subject name matches target host name"
         << QStringList{"plain EHLO", "plain STARTTLS"};
     QTest::addRow("login refused")
-        << QByteArray("PORT") << "main" << "intruder@larnis.test"
+        << QByteArray("PORT") << "main"
+        << "intruder@larnis.test"
         << "Login denied (535 5.7.8 Authentication credentials invalid)"
         << QStringList{"plain EHLO", "plain STARTTLS", "tls EHLO", "tls AUTH LOGIN",
                        "tls REFUSED intruder@larnis.test"};
@@ -131,8 +133,16 @@ void TestMail::hangUpAfterEhloIsNotSent() {
                       "hangup@school.test", "<p>x</p>"));
 }
 
+// A server that never speaks, and one that stops in mid-dialogue.
+void TestMail::silentServerTimesOut_data() {
+    QTest::addColumn<QByteArray>("port");
+    QTest::newRow("silent from the start") << QByteArray("SILENT_PORT");
+    QTest::newRow("silent after EHLO") << QByteArray("STALL_PORT");
+}
+
 void TestMail::silentServerTimesOut() {
-    MailSettings settings = SmtpPeer::settings("SILENT_PORT");
+    QFETCH(QByteArray, port);
+    MailSettings settings = SmtpPeer::settings(port.constData());
     settings.timeoutS = 1;
     QElapsedTimer clock;
     clock.start();
