@@ -221,7 +221,7 @@ void TFormMainES::N10Click() {
 }
 
 void TFormMainES::N33Click() {
-    openCreateRatingFinal(dataModule(), config_, *this);
+    openCreateRatingFinal(dataModule(), *this);
 }
 
 void TFormMainES::N102Click() {

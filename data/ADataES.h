@@ -55,6 +55,9 @@ public:
     static void SortSQL(Dataset& SortQuery, const QString& NameFieldSQL);
     static QStringList sortedSQL(QStringList lines, const QString& NameFieldSQL);
     static QString my_ucfirst(const QString& inSTR);
+    // The text without the blanks and control characters (up to U+0020)
+    // around it.
+    static QString trimBlanks(const QString& text);
     static QString generatePassword(int lengthPSWD);
     bool DirectoryCreate(const QString& DirectoryName);
     QString protocolBaseDir() const;

@@ -29,14 +29,18 @@ void TDataES::SortSQL(Dataset& SortQuery, const QString& NameFieldSQL) {
     }
 }
 
-QString TDataES::my_ucfirst(const QString& inSTR) {
+QString TDataES::trimBlanks(const QString& text) {
     qsizetype from = 0;
-    qsizetype to = inSTR.size();
-    while (from < to && inSTR[from].unicode() <= 32)
+    qsizetype to = text.size();
+    while (from < to && text[from].unicode() <= 32)
         ++from;
-    while (to > from && inSTR[to - 1].unicode() <= 32)
+    while (to > from && text[to - 1].unicode() <= 32)
         --to;
-    QString s = inSTR.mid(from, to - from);
+    return text.mid(from, to - from);
+}
+
+QString TDataES::my_ucfirst(const QString& inSTR) {
+    QString s = trimBlanks(inSTR);
     for (QChar& c : s)
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = QChar(c.unicode() + ('a' - 'A'));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <QColor>
 #include <QLocale>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -20,13 +21,6 @@ public:
     RowGone()
         : EDatabaseError(QStringLiteral(
               "Запись больше не существует: она удалена или изменена другим пользователем")) {}
-};
-
-// Runs code with a flag lowered, restoring it however the code ends.
-struct Lowered {
-    bool& flag;
-    explicit Lowered(bool& f) : flag(f) { flag = false; }
-    ~Lowered() { flag = true; }
 };
 
 QVariant converted(const QVariant& typed, FieldType type) {
@@ -79,12 +73,18 @@ DatasetModel::DatasetModel(Dataset& dataset, QObject* parent)
 
 // ---- lifecycle --------------------------------------------------------------
 
-void DatasetModel::reloadWith(const std::optional<QStringList>& lines) {
+// Views write their open editors (a refusal stays pending, reported by the
+// throw below rather than a second message), then every pending value.
+void DatasetModel::commitEdits() {
     {
-        Lowered quiet(signalFailures_);
+        const QScopedValueRollback<bool> quiet(signalFailures_, false);
         Q_EMIT aboutToReload();
     }
     submitPending();
+}
+
+void DatasetModel::reloadWith(const std::optional<QStringList>& lines) {
+    commitEdits();
     const QStringList before = dataset_.SQL();
     if (lines)
         dataset_.SQL() = *lines;
@@ -117,11 +117,7 @@ void DatasetModel::sort(int column, Qt::SortOrder) {
 }
 
 void DatasetModel::close() {
-    {
-        Lowered quiet(signalFailures_);
-        Q_EMIT aboutToReload();
-    }
-    submitPending();
+    commitEdits();
     beginResetModel();
     dataset_.close();
     mapColumns();

@@ -34,6 +34,9 @@ public:
     void refreshRow(int row);
     // Writes the values that were refused earlier; throws the first failure.
     void submitPending();
+    // Open editors committed and pending values written; throws when one
+    // cannot be.
+    void commitEdits();
     bool hasPending() const { return !pending_.empty(); }
     bool isPending(const QModelIndex& index) const {
         return pending_.count({index.row(), index.column()}) > 0;

@@ -32,8 +32,8 @@ void chooseKey(QComboBox* box, Dataset& list, int key) {
 
 } // namespace
 
-TFormCreateRatingFinal::TFormCreateRatingFinal(TDataES& dm, Config& config, QWidget* parent)
-    : QWidget(parent), ui(new Ui::TFormCreateRatingFinal), dm_(dm), config_(config),
+TFormCreateRatingFinal::TFormCreateRatingFinal(TDataES& dm, QWidget* parent)
+    : QWidget(parent), ui(new Ui::TFormCreateRatingFinal), dm_(dm),
       GETeduExp(dm.createQuery(QStringLiteral("GETeduExp"))),
       GETgroup(dm.createQuery(QStringLiteral("GETgroup"))),
       GETgroupInit(dm.createQuery(QStringLiteral("GETgroupInit"))),
@@ -290,8 +290,7 @@ void TFormCreateRatingFinal::DBGrid1TitleClick(int section) {
 }
 
 void TFormCreateRatingFinal::commitPendingEdit() {
-    ui->DBGrid1->commitEditor();
-    workModel_->submitPending();
+    workModel_->commitEdits();
 }
 
 void TFormCreateRatingFinal::BitBtn3Click() {
@@ -318,13 +317,10 @@ void TFormCreateRatingFinal::BitBtn3Click() {
         throw EDatabaseError(
             QStringLiteral("Работа не найдена: она удалена или изменена другим пользователем"));
     readData();
-    const QString code = dialog.code();
-    int found = 0;
-    for (int r = 0; r < workModel_->rowCount(); ++r)
-        if (works.value(r, works.fieldIndex(QStringLiteral("fio"))).toString() == code) {
-            found = r;
-            break;
-        }
+    // The row of the same code, else the first.
+    const int found = GETcreateRaitngFinal->locate(QStringLiteral("fio"), dialog.code())
+                          ? GETcreateRaitngFinal->recNo() - 1
+                          : 0;
     ui->DBGrid1->setCurrentIndex(workModel_->index(found, 0));
 }
 
@@ -338,8 +334,8 @@ void TFormCreateRatingFinal::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void openCreateRatingFinal(TDataES& dm, Config& config, TFormMainES& mainWindow) {
-    auto* window = new TFormCreateRatingFinal(dm, config);
+void openCreateRatingFinal(TDataES& dm, TFormMainES& mainWindow) {
+    auto* window = new TFormCreateRatingFinal(dm);
     // The frame starts at the window's drawn size, grown to its content.
     const QSize drawn = window->size().expandedTo(window->minimumSizeHint());
     QMdiSubWindow* frame = mainWindow.addChild(window);

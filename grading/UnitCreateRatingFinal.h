@@ -12,7 +12,6 @@
 namespace Ui {
 class TFormCreateRatingFinal;
 }
-class Config;
 class Dataset;
 class DatasetGrid;
 class DatasetModel;
@@ -24,7 +23,7 @@ class TFormMainES;
 class TFormCreateRatingFinal : public QWidget {
     Q_OBJECT
 public:
-    TFormCreateRatingFinal(TDataES& dm, Config& config, QWidget* parent = nullptr);
+    explicit TFormCreateRatingFinal(TDataES& dm, QWidget* parent = nullptr);
     ~TFormCreateRatingFinal() override;
 
     // The work list as the grid shows it.
@@ -67,7 +66,6 @@ private:
 
     std::unique_ptr<Ui::TFormCreateRatingFinal> ui;
     TDataES& dm_;
-    Config& config_;
     std::unique_ptr<Dataset> GETeduExp;
     std::unique_ptr<Dataset> GETgroup;
     std::unique_ptr<Dataset> GETgroupInit;
@@ -80,4 +78,4 @@ private:
 };
 
 // The menu command: a new grading window as a child of the main window.
-void openCreateRatingFinal(TDataES& dm, Config& config, TFormMainES& mainWindow);
+void openCreateRatingFinal(TDataES& dm, TFormMainES& mainWindow);

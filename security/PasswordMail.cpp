@@ -7,16 +7,6 @@
 
 namespace PasswordMail {
 
-QString trimmed(const QString& text) {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from].unicode() <= 32)
-        ++from;
-    while (to > from && text[to - 1].unicode() <= 32)
-        --to;
-    return text.mid(from, to - from);
-}
-
 QString body(const QString& heading, const QString& password) {
     return QStringLiteral("<P align=\"center\"><B>") + heading +
            QStringLiteral("</B></P><P align=\"center\"><B><font size=\"+2\">") +

@@ -10,9 +10,6 @@ class TDataES;
 
 namespace PasswordMail {
 
-// Without the leading and trailing blanks and control characters.
-QString trimmed(const QString& text);
-
 // The HTML body of the password mail: the heading ("Ваш новый пароль:" or
 // "Ваш пароль:") over the password, HTML-escaped so it arrives as typed,
 // then the two notices.

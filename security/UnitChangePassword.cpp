@@ -33,7 +33,7 @@ void changePassword(TDataES& dataModule, const Config& config, QWidget* parent) 
     TFormChangePassword dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString password = PasswordMail::trimmed(dialog.password());
+    const QString password = TDataES::trimBlanks(dialog.password());
     if (password.isEmpty()) {
         MessageBox::showError(QStringLiteral("Не введен новый пароль"), parent);
         return;

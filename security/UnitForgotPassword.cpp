@@ -34,7 +34,7 @@ void recoverPassword(TDataES& dataModule, const Config& config, QWidget* parent)
     TFormForgotPassword dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString login = PasswordMail::trimmed(dialog.login());
+    const QString login = TDataES::trimBlanks(dialog.login());
     if (login.isEmpty()) {
         MessageBox::showError(QStringLiteral("Не введен логин "), parent);
         return;
@@ -53,9 +53,9 @@ void recoverPassword(TDataES& dataModule, const Config& config, QWidget* parent)
         account->open();
     }
     if (account->fieldByName(QStringLiteral("em")).asInteger() <= 0) {
-        MessageBox::showError(
-            QStringLiteral("Пользователь с логином ") + login + QStringLiteral(" не найден в БД"),
-            parent);
+        MessageBox::showError(QStringLiteral("Пользователь с логином ") + login +
+                                  QStringLiteral(" не найден в БД"),
+                              parent);
         return;
     }
     const bool sent = PasswordMail::storeAndMail(

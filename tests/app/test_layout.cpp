@@ -48,10 +48,7 @@ const std::vector<Window>& windows() {
          [] { return std::make_unique<TFormMethod>(idleDataModule(), Config::instance()); }},
         // Without a database the window keeps its empty lists (the failure
         // goes to the recorded error box).
-        {"grading",
-         [] {
-             return std::make_unique<TFormCreateRatingFinal>(idleDataModule(), Config::instance());
-         }},
+        {"grading", [] { return std::make_unique<TFormCreateRatingFinal>(idleDataModule()); }},
         {"result dialog", [] { return std::make_unique<TFormCreateRatingFinalEdit>(); }},
         {"personal data", [] { return std::make_unique<TFormGeneralData>(); }},
         {"additional data",
