@@ -147,7 +147,8 @@ void TestMail::silentServerTimesOut() {
     QElapsedTimer clock;
     clock.start();
     const QString error = refusal(settings);
-    QVERIFY2(error.contains("timeout"), qPrintable(error));
+    // libcurl words it by the limit that ran out first: the reply or the whole call.
+    QVERIFY2(error.contains("timeout") || error.contains("timed out"), qPrintable(error));
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
 }
 
