@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
@@ -339,5 +340,7 @@ void openCreateRatingFinal(TDataES& dm, TFormMainES& mainWindow) {
     // The frame starts at the window's drawn size, grown to its content.
     const QSize drawn = window->size().expandedTo(window->minimumSizeHint());
     QMdiSubWindow* frame = mainWindow.addChild(window);
-    frame->resize(drawn + (frame->size() - window->size()));
+    // ... but never larger than the area it lives in (a small screen).
+    const QSize room = mainWindow.mdiArea()->viewport()->size();
+    frame->resize((drawn + (frame->size() - window->size())).boundedTo(room));
 }
