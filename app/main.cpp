@@ -10,17 +10,18 @@
 #include <QCoreApplication>
 
 int main(int argc, char* argv[]) {
-    QStringList arguments;
+    QString configPath;
     {
         QCoreApplication probe(argc, argv);
-        arguments = QCoreApplication::arguments();
-        if (const std::optional<int> code = runCommandLineTool(arguments))
-            return *code;
+        const CommandLineOutcome commandLine = runCommandLine(QCoreApplication::arguments());
+        if (commandLine.exitCode)
+            return *commandLine.exitCode;
+        configPath = commandLine.configPath;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(
         QStringLiteral("Автоматизированное рабочее место эксперта школьного этапа"));
-    Config::instance().open(Config::resolvePath(configOption(arguments)));
+    Config::instance().open(Config::resolvePath(configPath));
 
     TFormMainES mainWindow(Config::instance());
     TDataES dataModule(Config::instance());
