@@ -1,14 +1,12 @@
 #include "grading/ProtocolFile.h"
 
 #include "core/Errors.h"
+#include "grading/NoReplaceFile.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <unistd.h>
 
 namespace {
 
@@ -17,20 +15,18 @@ Exception fileError(const QString& what, const QByteArray& path, int error) {
                      qt_error_string(error));
 }
 
-// Reserves a new, empty file with a random hidden name in folder, with the
-// permissions a new file gets from the user's umask, and returns its path.
+// Reserves a new, empty file with a random hidden name in folder and returns
+// its path.
 QByteArray createTemporary(const QByteArray& folder) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QByteArray path = folder + "/.protocol-" +
                                 QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
                                 ".tmp";
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        const int error = NoReplaceFile::create(path);
+        if (error == 0)
             return path;
-        }
-        if (errno != EEXIST)
-            throw fileError(QStringLiteral("Невозможно создать файл "), path, errno);
+        if (error != EEXIST)
+            throw fileError(QStringLiteral("Невозможно создать файл "), path, error);
     }
     throw Exception(QStringLiteral("Невозможно создать временный файл в папке ") +
                     QFile::decodeName(folder));
@@ -39,33 +35,19 @@ QByteArray createTemporary(const QByteArray& folder) {
 // Makes sure the written file is on the disk before it gets its name, so
 // that a published protocol is never empty after a crash.
 void flushToDisk(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    const int error = fd < 0 ? errno : ::fsync(fd) == 0 ? 0 : errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (error != 0)
+    if (const int error = NoReplaceFile::flushToDisk(path); error != 0)
         throw fileError(QStringLiteral("Невозможно сохранить файл "), path, error);
 }
 
 // Gives the written file the name target if no file of that name exists;
 // false when the name is taken. Neither way replaces an existing file.
 bool publish(const QByteArray& written, const QByteArray& target) {
-    if (::renameat2(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(),
-                    RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno == EEXIST)
+    const int error = NoReplaceFile::rename(written, target);
+    if (error == EEXIST)
         return false;
-    if (errno != EINVAL && errno != ENOSYS)
-        throw fileError(QStringLiteral("Невозможно сохранить файл "), target, errno);
-    // The file system cannot rename without replacing; a hard link refuses
-    // an existing name just the same.
-    if (::link(written.constData(), target.constData()) == 0) {
-        ::unlink(written.constData());
-        return true;
-    }
-    if (errno == EEXIST)
-        return false;
-    throw fileError(QStringLiteral("Невозможно сохранить файл "), target, errno);
+    if (error != 0)
+        throw fileError(QStringLiteral("Невозможно сохранить файл "), target, error);
+    return true;
 }
 
 } // namespace
@@ -87,7 +69,7 @@ QString saveProtocol(const QString& folder, const ProtocolTitle& title,
                 return path;
         }
     } catch (...) {
-        ::unlink(written.constData());
+        NoReplaceFile::remove(written);
         throw;
     }
 }
