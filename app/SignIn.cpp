@@ -20,10 +20,6 @@ struct CloseOnExit {
     ~CloseOnExit() { ds.close(); }
 };
 
-} // namespace
-
-namespace {
-
 void signOut(TFormMainES& window, TDataES& dm) {
     dm.userID = -1;
     dm.schoolID = 0;
@@ -61,20 +57,29 @@ void signIn(TFormMainES& window, TDataES& dm) {
         window.enableMenu(false);
         return;
     }
-    dm.userID = auth.fieldByName(QStringLiteral("id")).asInteger();
+    // The last statements run before anything shows the expert signed in, and
+    // a failure leaves the program signed out: sign-in never half completes.
+    const int userID = auth.fieldByName(QStringLiteral("id")).asInteger();
+    bool announce = false;
+    try {
+        Dataset& lastEnter = dm.query(QStringLiteral("LastEnter"));
+        lastEnter.close();
+        lastEnter.paramByName(QStringLiteral("UserID")).value = userID;
+        lastEnter.paramByName(QStringLiteral("LastEnter")).value = QDate::currentDate();
+        lastEnter.execSQL();
+        announce = isViewAnn(dm);
+    } catch (const std::exception&) {
+        signOut(window, dm);
+        window.enableMenu(false);
+        throw;
+    }
+    dm.userID = userID;
     dm.schoolID = auth.fieldByName(QStringLiteral("schoolID")).asInteger();
     dm.FIO = auth.fieldByName(QStringLiteral("fio")).asString();
     dm.LoginUser = dialog.login();
     window.setStatusPanel(0, QStringLiteral("ШЭ: ") + dm.FIO);
-
-    Dataset& lastEnter = dm.query(QStringLiteral("LastEnter"));
-    lastEnter.close();
-    lastEnter.paramByName(QStringLiteral("UserID")).value = dm.userID;
-    lastEnter.paramByName(QStringLiteral("LastEnter")).value = QDate::currentDate();
-    lastEnter.execSQL();
-
     window.enableMenu(true);
-    if (isViewAnn(dm)) {
+    if (announce) {
         TFormAnnPrewiew announcement(dm, &window);
         announcement.exec();
     }

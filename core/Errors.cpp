@@ -17,6 +17,7 @@ EDbEngineError::Kind EDbEngineError::kindOf(unsigned errorNumber) {
     case 2006: // CR_SERVER_GONE_ERROR
     case 2013: // CR_SERVER_LOST
     case 2055: // CR_SERVER_LOST_EXTENDED
+    case 1047: // a cluster node cut off from its cluster refuses all work
         return Kind::ServerGone;
     default:
         return Kind::Other;

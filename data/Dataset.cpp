@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 
 #include "core/Errors.h"
+#include "data/ConflictRetry.h"
 #include "data/ConnectionError.h"
 #include "data/DbConnection.h"
 #include "data/ParamScanner.h"
@@ -13,10 +14,14 @@
 namespace {
 
 // A statement cut off by a lost connection (already closed); composed is the
-// message the user sees when it is not run again.
+// message the user sees when it is not run again. A node that refused the
+// statement for being cut off from its cluster has not run it.
 struct ConnectionLost {
     Exception composed;
+    bool mayHaveRun;
 };
+
+constexpr unsigned kNodeNotReady = 1047;
 
 struct StmtCloser {
     void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
@@ -248,26 +253,32 @@ Dataset::Dataset(DbConnection& connection, QString name)
 void Dataset::fail(unsigned errorNumber, const char* text) {
     EDbEngineError error(errorNumber, QString::fromUtf8(text));
     if (connection_.checkLost(errorNumber))
-        throw ConnectionLost{composeConnectionError(std::make_exception_ptr(error))};
+        throw ConnectionLost{composeConnectionError(std::make_exception_ptr(error)),
+                             errorNumber != kNodeNotReady};
     throw error;
 }
 
-template <typename Step>
-auto Dataset::retryingOnLoss(bool repeatable, Step step) -> decltype(step()) {
-    try {
-        executed_ = false;
-        return step();
-    } catch (const ConnectionLost& lost) {
-        if (executed_ && !repeatable)
-            throw lost.composed;
-    }
-    // The next statement reconnects first; a failed reconnect throws its own
-    // composed message.
-    try {
-        executed_ = false;
-        return step();
-    } catch (const ConnectionLost& lost) {
-        throw lost.composed;
+template <typename Step> auto Dataset::retrying(bool repeatable, Step step) -> decltype(step()) {
+    bool reconnected = false;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            executed_ = false;
+            return step();
+        } catch (const ConnectionLost& lost) {
+            // In a transaction the server has dropped the statements before
+            // this one: only the transaction's runner can repeat them.
+            if (reconnected || connection_.inTransaction() ||
+                (executed_ && lost.mayHaveRun && !repeatable))
+                throw lost.composed;
+            // The next run reconnects first; a failed reconnect throws its
+            // own composed message.
+            reconnected = true;
+        } catch (const EDbEngineError& e) {
+            if (!isConflict(e.errorNumber()) || connection_.inTransaction() ||
+                attempt >= kConflictAttempts)
+                throw;
+            conflictPause(attempt);
+        }
     }
 }
 
@@ -356,7 +367,7 @@ Dataset::Prepared Dataset::prepare() {
 }
 
 Dataset::Result Dataset::fetch() {
-    return retryingOnLoss(true, [this] { return fetchOnce(); });
+    return retrying(true, [this] { return fetchOnce(); });
 }
 
 Dataset::Result Dataset::fetchOnce() {
@@ -463,7 +474,7 @@ void Dataset::close() {
 
 quint64 Dataset::execSQL() {
     close();
-    return retryingOnLoss(idempotent_, [this] {
+    return retrying(idempotent_, [this] {
         Prepared p = prepare();
         executed_ = true;
         if (mysql_stmt_execute(p.stmt.get()))

@@ -6,6 +6,9 @@
 // reconnect when that cannot apply it twice: always when the loss came before
 // the statement was executed, and for reads and idempotent writes also when
 // it came while the statement ran. Otherwise the failure is reported.
+// A statement undone by a write conflict runs again after a short pause, a
+// few times. Inside a transaction neither happens here: the transaction's
+// runner repeats the whole transaction.
 
 #include <QDate>
 #include <QString>
@@ -106,8 +109,9 @@ private:
     // and reported with the composed connection message.
     [[noreturn]] void fail(unsigned errorNumber, const char* text);
     [[noreturn]] void fail(st_mysql_stmt* stmt);
-    // Runs step; after a lost connection, once more when repeatable allows.
-    template <typename Step> auto retryingOnLoss(bool repeatable, Step step) -> decltype(step());
+    // Runs step; after a lost connection once more when repeatable allows,
+    // after a write conflict up to kConflictAttempts times in all.
+    template <typename Step> auto retrying(bool repeatable, Step step) -> decltype(step());
     void syncParams();
     struct Prepared;
     Prepared prepare();

@@ -11,8 +11,31 @@ namespace {
 
 constexpr unsigned kSslConnectionError = 2026; // CR_SSL_CONNECTION_ERROR
 
+constexpr unsigned kNodeNotReady = 1047; // what a cut-off cluster node answers
+
 [[noreturn]] void throwClientError(MYSQL* mysql) {
     throw EDbEngineError(mysql_errno(mysql), QString::fromUtf8(mysql_error(mysql)));
+}
+
+// The second column of the first row of a SHOW statement, or empty.
+QByteArray shownValue(MYSQL* mysql, const char* statement) {
+    if (mysql_query(mysql, statement))
+        throwClientError(mysql);
+    std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> result(mysql_store_result(mysql),
+                                                            mysql_free_result);
+    if (!result)
+        throwClientError(mysql);
+    const MYSQL_ROW row = mysql_fetch_row(result.get());
+    return row && mysql_num_fields(result.get()) > 1 && row[1] ? QByteArray(row[1]) : QByteArray();
+}
+
+// A cluster node accepts connections even when it is not part of the
+// cluster's primary component; it then refuses every query on a table.
+void requireReady(MYSQL* mysql) {
+    if (shownValue(mysql, "SHOW VARIABLES LIKE 'wsrep_on'") == "ON" &&
+        shownValue(mysql, "SHOW STATUS LIKE 'wsrep_ready'") != "ON")
+        throw EDbEngineError(kNodeNotReady,
+                             QStringLiteral("WSREP has not yet prepared node for application use"));
 }
 
 } // namespace
@@ -50,7 +73,7 @@ QString DbConnection::paramValue(const QString& name) const {
     return paramText(name).toString();
 }
 
-DbConnection::Handle DbConnection::connectClient() {
+DbConnection::Handle DbConnection::connectClient(const HostPort& hostPort) {
     Handle client(mysql_init(nullptr));
     if (!client)
         throw Exception(QStringLiteral("Out of memory while creating the database client"));
@@ -88,7 +111,7 @@ DbConnection::Handle DbConnection::connectClient() {
             mysql_optionsv(mysql, MYSQL_OPT_SSL_CA, caFile.constData());
     }
 
-    const QByteArray host = paramValue(QStringLiteral("Server")).toUtf8();
+    const QByteArray host = hostPort.host.toUtf8();
     const QByteArray db = paramValue(QStringLiteral("Database")).toUtf8();
     const QByteArray user = paramValue(QStringLiteral("User_Name")).toUtf8();
     // The one UTF-8 copy of the password lives for the connect only.
@@ -96,12 +119,12 @@ DbConnection::Handle DbConnection::connectClient() {
     const auto wipePassword = qScopeGuard([&password] {
         OPENSSL_cleanse(password.data(), static_cast<std::size_t>(password.capacity()));
     });
-    const unsigned port = paramValue(QStringLiteral("Port")).toUInt();
     // Found rows, not changed rows: an update that writes the value a row
     // already holds still counts, so zero means the row is gone.
     if (!mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
-                            db.constData(), port, nullptr, CLIENT_FOUND_ROWS))
+                            db.constData(), hostPort.port, nullptr, CLIENT_FOUND_ROWS))
         throwClientError(mysql);
+    requireReady(mysql);
     if (tls != QLatin1String("preferred") && !mysql_get_ssl_cipher(mysql))
         throw EDbEngineError(kSslConnectionError,
                              QStringLiteral("TLS/SSL error: TLS is required, but the server does "
@@ -112,7 +135,17 @@ DbConnection::Handle DbConnection::connectClient() {
 void DbConnection::open() {
     if (handle_)
         return;
-    handle_ = connectClient();
+    const std::vector<HostPort> hosts = parseHostList(paramValue(QStringLiteral("Server")),
+                                                      paramValue(QStringLiteral("Port")).toUInt());
+    for (std::size_t i = 0; !handle_; ++i) {
+        try {
+            handle_ = connectClient(hosts[i]);
+            activeHost_ = hosts[i];
+        } catch (const EDbEngineError& e) {
+            if (!isUnreachable(e.errorNumber()) || i + 1 == hosts.size())
+                throw;
+        }
+    }
     lost_ = false;
     Q_EMIT afterConnect();
 }
@@ -143,9 +176,16 @@ MYSQL* DbConnection::handle() {
 }
 
 bool DbConnection::isLostConnection(unsigned errorNumber) {
-    return errorNumber == 2006     // CR_SERVER_GONE_ERROR
-           || errorNumber == 2013  // CR_SERVER_LOST
-           || errorNumber == 2055; // CR_SERVER_LOST_EXTENDED
+    return errorNumber == 2006    // CR_SERVER_GONE_ERROR
+           || errorNumber == 2013 // CR_SERVER_LOST
+           || errorNumber == 2055 // CR_SERVER_LOST_EXTENDED
+           || errorNumber == kNodeNotReady;
+}
+
+bool DbConnection::isUnreachable(unsigned errorNumber) {
+    return EDbEngineError::kindOf(errorNumber) == EDbEngineError::Kind::ServerGone ||
+           errorNumber == 2005     // CR_UNKNOWN_HOST
+           || errorNumber == 1040; // ER_CON_COUNT_ERROR: that node is full
 }
 
 bool DbConnection::checkLost(unsigned errorNumber) {

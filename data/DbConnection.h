@@ -1,9 +1,13 @@
 #pragma once
 // The one database connection: a parameter list of "Name=value" lines (as the
 // network profiles write them) turned into Connector/C options, opened and
-// closed on demand. A connection found lost (server restarted or gone) is
+// closed on demand. The Server line may name several hosts (a cluster): the
+// connection goes to the first that answers and is ready for work. A
+// connection found lost (server restarted or gone, cluster node cut off) is
 // closed at once, so nobody runs a statement on a dead handle, and opened
 // again with the same parameters by the next statement.
+
+#include "data/HostList.h"
 
 #include <memory>
 #include <QObject>
@@ -39,13 +43,24 @@ public:
     static void wipeSecret(QString& text);
     void setOptions(const Options& options) { options_ = options; }
 
-    // Opens the connection with the current parameters; throws EDbEngineError.
+    // Opens the connection with the current parameters, trying the hosts in
+    // order; throws the error of the last host when none is reachable and
+    // ready, or at once the error of a host that refused the login.
     void open();
     // Closes the connection; signals afterDisconnect() only if it was open.
     void close();
     bool connected() const { return handle_ != nullptr; }
     // Whether the open connection runs over TLS.
     bool encrypted() const;
+    // The host the open connection went to.
+    const HostPort& activeHost() const { return activeHost_; }
+    // Closed by a loss (not on purpose): the next statement reconnects.
+    bool lost() const { return lost_; }
+
+    // Set by the transaction runner while a transaction is open: a failed
+    // statement then ends the transaction, and only the runner may repeat it.
+    void setInTransaction(bool open) { inTransaction_ = open; }
+    bool inTransaction() const { return inTransaction_; }
 
     // The handle for a statement about to run. After a loss it reconnects
     // first (a failure throws the composed connection message); a connection
@@ -55,6 +70,8 @@ public:
     // is closed. Returns whether the connection was lost.
     bool checkLost(unsigned errorNumber);
     static bool isLostConnection(unsigned errorNumber);
+    // Connect errors after which the next host of the list is tried.
+    static bool isUnreachable(unsigned errorNumber);
 
 Q_SIGNALS:
     void afterConnect();
@@ -65,11 +82,13 @@ private:
         void operator()(st_mysql* mysql) const;
     };
     using Handle = std::unique_ptr<st_mysql, Closer>;
-    Handle connectClient();
+    Handle connectClient(const HostPort& host);
     QStringView paramText(const QString& name) const;
 
     QStringList params_;
     Options options_;
     Handle handle_;
+    HostPort activeHost_;
     bool lost_ = false;
+    bool inTransaction_ = false;
 };

@@ -2,8 +2,9 @@
 
 #include "app/UnitMainES.h"
 #include "data/ADataES.h"
-#include "ui/CloseWindow.h"
+#include "data/Transaction.h"
 #include "profile/WordWrapCheckBox.h"
+#include "ui/CloseWindow.h"
 #include "ui/CommandGuard.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
@@ -117,31 +118,28 @@ void TFormSubjectExp::SpeedButton8Click() {
 }
 
 // The old areas are replaced in one transaction: when the insert fails, the
-// delete is undone and the expert keeps the areas recorded before.
+// delete is undone and the expert keeps the areas recorded before. The body
+// sets the expert's areas to the ticked set, so it may run again whole.
 void TFormSubjectExp::BitBtn2Click() {
     if (!choiceCheck(ui->ScrollBox3)) {
         MessageBox::showInfo(QStringLiteral("Не выбрана предметная область"), this);
         return;
     }
     const std::unique_ptr<Dataset> emptySQL = dataModule_.createQuery("emptySQL");
-    auto run = [&emptySQL](const QString& sql) {
-        emptySQL->close();
-        emptySQL->SQL() = QStringList{sql};
-        emptySQL->execSQL();
-    };
+    const QStringList statements{
+        QStringLiteral("DELETE FROM `kes_userseducation` WHERE `usersID`=%1")
+            .arg(dataModule_.userID),
+        createSQL(ui->ScrollBox3)};
     try {
         WaitCursor wait;
-        run(QStringLiteral("START TRANSACTION"));
-        run(QStringLiteral("DELETE FROM `kes_userseducation` WHERE `usersID`=%1")
-                .arg(dataModule_.userID));
-        run(createSQL(ui->ScrollBox3));
-        run(QStringLiteral("COMMIT"));
+        runTransaction(emptySQL->connection(), [&emptySQL, &statements] {
+            for (const QString& sql : statements) {
+                emptySQL->close();
+                emptySQL->SQL() = QStringList{sql};
+                emptySQL->execSQL();
+            }
+        });
     } catch (const std::exception&) {
-        try {
-            run(QStringLiteral("ROLLBACK"));
-        } catch (const std::exception&) {
-            // A connection lost on the way has ended the transaction already.
-        }
         MessageBox::showError(QStringLiteral("При сохранении возникла ошибка"), this);
         return;
     }

@@ -158,6 +158,27 @@ private Q_SLOTS:
         QCOMPARE(window->mdiArea()->subWindowList().size(), 1);
     }
 
+    // The date of sign-in cannot be stored (a trigger refuses it): the
+    // expert is not left half signed in, also when someone was signed in.
+    void failureAfterThePasswordCheckLeavesSignedOut() {
+        db.exec("UPDATE `kes_advertisement1` SET `isActive`=0");
+        signIn("expert@school.ru", "secret");
+        db.exec("CREATE TRIGGER `refuse_sign_in` BEFORE UPDATE ON `kes_users` FOR EACH ROW "
+                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='sign-in refused'");
+        signIn("second@school.ru", "secret");
+        db.exec("DROP TRIGGER `refuse_sign_in`");
+        const QList<MessageBox::Shown> boxes = MessageBox::takeRecorded();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("sign-in refused"));
+        QCOMPARE(dm->userID, -1);
+        QCOMPARE(dm->schoolID, 0);
+        QCOMPARE(window->statusPanel(0), QString("Не авторизованный пользователь"));
+        QVERIFY(!signedInMenu());
+        QVERIFY(item("N2")->isEnabled());
+        QCOMPARE(db.scalar("SELECT `dateLastEnter` FROM `kes_users` WHERE `id`=16").toString(),
+                 QString("2026-01-10"));
+    }
+
     void cancelAndCloseBoxChangeNothing() {
         db.exec("UPDATE `kes_advertisement1` SET `isActive`=0");
         signIn("expert@school.ru", "secret");
