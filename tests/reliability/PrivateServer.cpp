@@ -2,7 +2,9 @@
 
 #include "tests/support/TestDatabase.h"
 
+#include <csignal>
 #include <mysql.h>
+#include <QFile>
 #include <QProcess>
 
 namespace {
@@ -43,7 +45,26 @@ bool PrivateServer::start() {
 }
 
 bool PrivateServer::stop() {
+    resume();
     return run(QStringLiteral("stop"));
+}
+
+// The script keeps the server's pid in the pid file of its folder.
+bool PrivateServer::sendSignal(int number) {
+    QFile file(dir_.filePath(QStringLiteral("db/pid")));
+    bool ok = file.open(QIODevice::ReadOnly);
+    const pid_t pid = ok ? file.readAll().trimmed().toInt(&ok) : 0;
+    ok = ok && pid > 0 && kill(pid, number) == 0;
+    error_ = ok ? QString() : QStringLiteral("no server process to signal");
+    return ok;
+}
+
+bool PrivateServer::pause() {
+    return sendSignal(SIGSTOP);
+}
+
+bool PrivateServer::resume() {
+    return sendSignal(SIGCONT);
 }
 
 QString PrivateServer::scalar(const QString& database, const QString& sql) const {

@@ -13,7 +13,13 @@ public:
     ~PrivateServer();
     // Starts the server (again); false with the script's output in error().
     bool start();
+    // Stops the server (continued first, should it be paused).
     bool stop();
+    // Freezes the server's process (SIGSTOP) and lets it go on (SIGCONT):
+    // while frozen, the system still completes new connections and keeps what
+    // is sent, and nothing answers.
+    bool pause();
+    bool resume();
     const QString& error() const { return error_; }
     // The first column of the first row of sql in database, read over a
     // connection of its own (the test's admin connection does not survive
@@ -22,6 +28,7 @@ public:
 
 private:
     bool run(const QString& command);
+    bool sendSignal(int number);
     QTemporaryDir dir_;
     int port_;
     QString error_;
