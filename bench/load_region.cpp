@@ -1,14 +1,15 @@
 // A busy region: N experts at once (threads, each with its own connection
 // through the program's data layer) sign in with bcrypt, open their work
-// lists and write 30 scores each, while the server is restarted once in the
-// middle. A write the server did not acknowledge is retried until it is.
+// lists and write 30 scores each (5 in the short mode), while the server is
+// restarted once in the middle. A write the server did not acknowledge is retried until it is.
 // At the end every acknowledged write must be in the database with its value
 // and no other work may have changed; prints the figures and "lost N" last.
 //
 //   build/bench/load_region [EXPERTS]      (default 200; loopback only)
+//   build/bench/load_region --short        (20 experts, 5 scores each, 1 s apart)
 //
 // It starts and stops a private server of its own through
-// scripts/test-services/mariadb, on a fixed port so the restart keeps it.
+// scripts/test-services/mariadb; the restart keeps the port it first took.
 
 #include "bench/BenchSql.h"
 #include "data/Dataset.h"
@@ -24,6 +25,7 @@
 #include <map>
 #include <mutex>
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <thread>
@@ -32,22 +34,35 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kWorks = 30;
 const QString kPassword = QStringLiteral("Region-2026");
 
 double ms(Clock::time_point from) {
     return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
 }
 
+// Runs the server script; a port of 0 lets the script choose a free one.
 void service(const QString& command, const QString& dir, int port) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ARM_DB_PORT"), QString::number(port));
+    if (port > 0)
+        env.insert(QStringLiteral("ARM_DB_PORT"), QString::number(port));
+    else
+        env.remove(QStringLiteral("ARM_DB_PORT"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ARM_SOURCE_DIR "/scripts/test-services/mariadb"), {command, dir});
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         benchDie(qPrintable("mariadb " + command + " failed: " + p.readAllStandardError()),
                  nullptr);
+}
+
+// The port the script wrote into the server's env file.
+int servicePort(const QString& dir) {
+    QFile env(dir + QStringLiteral("/env"));
+    if (env.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : env.readAll().split('\n'))
+            if (line.startsWith("export ARM_TEST_DB_PORT="))
+                return line.mid(line.indexOf('=') + 1).toInt();
+    benchDie("the server's env file names no port", nullptr);
 }
 
 struct Results {
@@ -57,8 +72,10 @@ struct Results {
     std::atomic<int> failures{0};
 };
 
-// One expert: sign in, open the list, write every work's score.
-void expert(int n, int port, Results& out, Clock::time_point deadline) {
+// One expert: sign in, open the list, write every work's score, pausing
+// before each score after the first as a person typing would.
+void expert(int n, int port, Results& out, Clock::time_point deadline,
+            std::chrono::milliseconds pause) {
     DbConnection db;
     db.params() << QStringLiteral("Server=127.0.0.1") << QStringLiteral("Database=load_region")
                 << QStringLiteral("User_Name=") + qEnvironmentVariable("ARM_TEST_DB_USER")
@@ -105,6 +122,8 @@ void expert(int n, int port, Results& out, Clock::time_point deadline) {
         out.listMs.push_back(ms(listed));
     }
     for (int r = 0; r < works.recordCount(); ++r) {
+        if (r > 0)
+            std::this_thread::sleep_for(pause);
         const int id = works.value(r, works.fieldIndex(QStringLiteral("id"))).toInt();
         const double value = 1 + (id % 97) / 2.0;
         const auto started = Clock::now();
@@ -137,16 +156,24 @@ double percentile(std::vector<double> v, double p) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const int experts = argc > 1 ? std::clamp(atoi(argv[1]), 1, 200) : 200;
+    QStringList args = app.arguments().mid(1);
+    const bool quick = args.removeAll(QStringLiteral("--short")) > 0;
+    const int experts = !args.isEmpty() ? std::clamp(args.first().toInt(), 1, 200)
+                        : quick         ? 20
+                                        : 200;
+    const int worksEach = quick ? 5 : 30;
+    // The short mode's few writes would all be done before the server stops:
+    // its experts take a second per score, so the restart falls among them.
+    const std::chrono::milliseconds pause(quick ? 1000 : 0);
     QTemporaryDir dir;
-    const int port = 20000 + static_cast<int>(QCoreApplication::applicationPid() % 20000);
-    service(QStringLiteral("start"), dir.path(), port);
+    service(QStringLiteral("start"), dir.path(), 0);
+    const int port = servicePort(dir.path());
     qputenv("ARM_TEST_DB_HOST", "127.0.0.1");
     qputenv("ARM_TEST_DB_PORT", QByteArray::number(port));
     qputenv("ARM_TEST_DB_USER", "arm_test");
     qputenv("ARM_TEST_DB_PASSWORD", "arm_test_pw");
 
-    // One school per expert, 30 works each in olympiad 1.
+    // One school per expert, worksEach works each in olympiad 1.
     MYSQL* admin = benchConnect(nullptr, CLIENT_MULTI_STATEMENTS);
     benchRun(admin, "CREATE DATABASE load_region; USE load_region;");
     benchRun(admin, benchSchema());
@@ -166,8 +193,9 @@ int main(int argc, char* argv[]) {
                  ";"
                  "INSERT INTO kes_users (id,email,password,surname,name,patronymic,phone,"
                  "schoolID,roleID,isActive,areaID) SELECT 10000 + seq, concat('p', seq), '', "
-                 "'У', '', '', '', 1 + (seq - 1) DIV 30, 4, 1, 1 FROM seq_1_to_" +
-                 QByteArray::number(experts * kWorks) +
+                 "'У', '', '', '', 1 + (seq - 1) DIV " +
+                 QByteArray::number(worksEach) + ", 4, 1, 1 FROM seq_1_to_" +
+                 QByteArray::number(experts * worksEach) +
                  ";"
                  "INSERT INTO kes_users4add (usersID,gender,ovz) SELECT id, 0, 0 FROM kes_users "
                  "WHERE roleID=4;"
@@ -181,13 +209,14 @@ int main(int argc, char* argv[]) {
     const auto deadline = start + std::chrono::minutes(3);
     std::vector<std::thread> threads;
     for (int e = 1; e <= experts; ++e)
-        threads.emplace_back(expert, e, port, std::ref(results), deadline);
+        threads.emplace_back(expert, e, port, std::ref(results), deadline, pause);
     // The restart, once the writes are under way.
     std::thread restart([&] {
         while (ms(start) < 60000) {
             {
                 std::lock_guard<std::mutex> g(results.lock);
-                if (results.acknowledged.size() >= static_cast<std::size_t>(experts * kWorks / 3))
+                if (results.acknowledged.size() >=
+                    static_cast<std::size_t>(experts * worksEach / 3))
                     break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -210,7 +239,7 @@ int main(int argc, char* argv[]) {
             ++lost;
     const long long changed =
         benchScalar(check, "SELECT count(*) FROM kes_application WHERE result<>0");
-    const int expected = experts * kWorks;
+    const int expected = experts * worksEach;
     lost += expected - static_cast<int>(results.acknowledged.size());
     const bool stray = changed != static_cast<long long>(results.acknowledged.size());
     mysql_close(check);
