@@ -4,7 +4,7 @@
 // server has undone the statement or transaction, so it may run again; a
 // short random pause first lets the other writer finish.
 
-constexpr int kConflictAttempts = 8;
+constexpr int kConflictAttempts = 10;
 
 bool isConflict(unsigned errorNumber);
 // Sleeps before attempt + 1: a random time that doubles with each attempt.

@@ -2,6 +2,7 @@
 
 #include "data/ADataES.h"
 #include "data/Config.h"
+#include "data/ConflictRetry.h"
 #include "tests/support/TestPaths.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,21 +33,40 @@ QString requireEnv(const char* name) {
     return v;
 }
 
-// Runs all statements and drains every result.
-void runAll(MYSQL* mysql, const QByteArray& sql) {
-    if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())))
-        fail(QStringLiteral("SQL failed: %1\n%2")
-                 .arg(QString::fromUtf8(mysql_error(mysql)), QString::fromUtf8(sql.left(2000))));
-    for (;;) {
+// Runs all statements and drains every result; the error number of the
+// first that failed (its text in error), or 0.
+unsigned tryAll(MYSQL* mysql, const QByteArray& sql, QString& error) {
+    int status = mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size()));
+    while (status == 0) {
         if (MYSQL_RES* r = mysql_store_result(mysql))
             mysql_free_result(r);
-        const int more = mysql_next_result(mysql);
-        if (more > 0)
+        status = mysql_next_result(mysql);
+        if (status < 0)
+            return 0;
+    }
+    error = QString::fromUtf8(mysql_error(mysql));
+    return mysql_errno(mysql);
+}
+
+// Runs the statements as one transaction. On a cluster another node's write
+// of the same rows can undo it (a conflict): it then runs again whole.
+void runAll(MYSQL* mysql, const QByteArray& sql) {
+    constexpr int attempts = 50;
+    for (int attempt = 1;; ++attempt) {
+        QString error;
+        unsigned number = tryAll(mysql, "START TRANSACTION", error);
+        if (!number)
+            number = tryAll(mysql, sql, error);
+        if (!number)
+            number = tryAll(mysql, "COMMIT", error);
+        if (!number)
+            return;
+        QString ignored;
+        tryAll(mysql, "ROLLBACK", ignored);
+        if (!isConflict(number) || attempt == attempts)
             fail(
-                QStringLiteral("SQL failed: %1\n%2")
-                    .arg(QString::fromUtf8(mysql_error(mysql)), QString::fromUtf8(sql.left(2000))));
-        if (more < 0)
-            break;
+                QStringLiteral("SQL failed: %1\n%2").arg(error, QString::fromUtf8(sql.left(2000))));
+        QThread::msleep(static_cast<unsigned long>(attempt) * 5);
     }
 }
 
