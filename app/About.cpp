@@ -1,9 +1,9 @@
 #include "app/About.h"
 
-#include "ui/DialogSize.h"
 #include "data/Config.h"
 #include "ui/CommandGuard.h"
 #include "ui/Desktop.h"
+#include "ui/WindowSize.h"
 #include "ui_About.h"
 
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "app/UnitAnnPrewiew.h"
 
-#include "ui/DialogSize.h"
 #include "data/ADataES.h"
 #include "rtf/RtfReader.h"
+#include "ui/WindowSize.h"
 #include "ui_UnitAnnPrewiew.h"
 
 QColor windowsColor(int value) {

@@ -1,8 +1,8 @@
 #include "app/UnitCheckauthorization.h"
 
-#include "ui/DialogSize.h"
 #include "app/UnitNetSelect.h"
 #include "ui/CommandGuard.h"
+#include "ui/WindowSize.h"
 #include "ui_UnitCheckauthorization.h"
 
 TFormCheckauthorization::TFormCheckauthorization(TDataES& dataModule, QWidget* parent)

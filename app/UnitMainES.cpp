@@ -17,6 +17,7 @@
 #include "security/UnitForgotPassword.h"
 #include "ui/CommandGuard.h"
 #include "ui/Desktop.h"
+#include "ui/WindowSize.h"
 #include "ui_UnitMainES.h"
 
 #include <QApplication>
@@ -182,9 +183,11 @@ QString TFormMainES::statusPanel(int panel) const {
 
 QMdiSubWindow* TFormMainES::addChild(QWidget* window) {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    const QSize drawn = window->size();
     QMdiSubWindow* sub = ui->MdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    startGrownToContent(*sub, drawn);
     return sub;
 }
 

@@ -32,7 +32,8 @@ public:
     static QAction* FindMnuItem(QMenuBar* Menu, const QString& MenuName);
 
     void LogoAlign();
-    // Opens a working window as an MDI child that frees itself when closed.
+    // Opens a working window as an MDI child that frees itself when closed,
+    // at the size it was drawn with grown to its content, within the MDI area.
     QMdiSubWindow* addChild(QWidget* window);
 
     QMdiArea* mdiArea() const;

@@ -1,9 +1,9 @@
 #include "app/UnitNetSelect.h"
 
-#include "ui/DialogSize.h"
 #include "data/ADataES.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowSize.h"
 #include "ui_UnitNetSelect.h"
 
 TFormNetSelect::TFormNetSelect(QWidget* parent)

@@ -17,8 +17,6 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -336,11 +334,5 @@ void TFormCreateRatingFinal::closeEvent(QCloseEvent* event) {
 }
 
 void openCreateRatingFinal(TDataES& dm, TFormMainES& mainWindow) {
-    auto* window = new TFormCreateRatingFinal(dm);
-    // The frame starts at the window's drawn size, grown to its content.
-    const QSize drawn = window->size().expandedTo(window->minimumSizeHint());
-    QMdiSubWindow* frame = mainWindow.addChild(window);
-    // ... but never larger than the area it lives in (a small screen).
-    const QSize room = mainWindow.mdiArea()->viewport()->size();
-    frame->resize((drawn + (frame->size() - window->size())).boundedTo(room));
+    mainWindow.addChild(new TFormCreateRatingFinal(dm));
 }

@@ -1,6 +1,6 @@
 #include "grading/UnitCreateRatingFinalEdit.h"
 
-#include "ui/DialogSize.h"
+#include "ui/WindowSize.h"
 #include "ui_UnitCreateRatingFinalEdit.h"
 
 TFormCreateRatingFinalEdit::TFormCreateRatingFinalEdit(QWidget* parent)

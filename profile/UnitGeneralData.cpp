@@ -1,9 +1,9 @@
 #include "profile/UnitGeneralData.h"
 
 #include "data/ADataES.h"
-#include "ui/DialogSize.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowSize.h"
 #include "ui_UnitGeneralData.h"
 
 #include <algorithm>

@@ -1,9 +1,16 @@
-#include "ui/DialogSize.h"
+#include "ui/WindowSize.h"
 
+#include <algorithm>
 #include <QDialog>
 #include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
+
+QSize grownToContent(const QWidget& window, QSize drawn) {
+    return drawn.expandedTo(window.sizeHint());
+}
 
 // Refits the dialog before it is shown (so it is centred at its final size)
 // and whenever its layout asks for new geometry (fonts or texts changed).
@@ -24,7 +31,7 @@ protected:
     }
 
 private:
-    void fit() { dialog_.setFixedSize(start_.expandedTo(dialog_.sizeHint())); }
+    void fit() { dialog_.setFixedSize(grownToContent(dialog_, start_)); }
 
     QDialog& dialog_;
     const QSize start_;
@@ -34,4 +41,15 @@ private:
 
 void keepFixedSizeGrownToContent(QDialog& dialog) {
     new FixedSizeKeeper(dialog);
+}
+
+void startGrownToContent(QMdiSubWindow& frame, QSize drawn) {
+    const QWidget& window = *frame.widget();
+    const QSize borders = frame.size() - window.size();
+    const QSize room = frame.mdiArea()->viewport()->size();
+    frame.resize((grownToContent(window, drawn) + borders).boundedTo(room));
+    // Pulled back from the right and bottom edges; a frame whose content
+    // cannot shrink to the area keeps its top left corner in view.
+    frame.move(std::max(0, std::min(frame.x(), room.width() - frame.width())),
+               std::max(0, std::min(frame.y(), room.height() - frame.height())));
 }

@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -61,12 +62,28 @@ QString clippedBy(const QWidget& widget, const QWidget& window) {
     return {};
 }
 
+// A form in a scroll area may be scrolled down to its last fields, never
+// sideways: a form wider than the area cuts every line at the right.
+QString scrolledSideways(const QWidget& widget) {
+    const auto* area = qobject_cast<const QScrollArea*>(&widget);
+    if (!area || !area->widget() || area->widget()->width() <= area->viewport()->width())
+        return {};
+    return QStringLiteral("QScrollArea %1: form %2 wide in a view %3 wide")
+        .arg(area->objectName())
+        .arg(area->widget()->width())
+        .arg(area->viewport()->width());
+}
+
 } // namespace
 
 QStringList cutWidgets(const QWidget& window) {
     QStringList cut;
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&window) || !isChecked(*widget))
+        if (!widget->isVisibleTo(&window))
+            continue;
+        if (const QString fault = scrolledSideways(*widget); !fault.isEmpty())
+            cut << fault;
+        if (!isChecked(*widget))
             continue;
         for (const QString& fault : {lackOfRoom(*widget), clippedBy(*widget, window)})
             if (!fault.isEmpty())

@@ -8,7 +8,8 @@ class QWidget;
 // Every visible text label and button under window, group boxes and panels
 // included, has the room its size hint asks for (a word-wrapped label: its
 // minimum width and the height its text needs at the width it got) and lies
-// inside each widget that holds it. Returns one line per cut widget.
+// inside each widget that holds it, and no form in a scroll area is wider than
+// the area shows. Returns one line per cut widget.
 QStringList cutWidgets(const QWidget& window);
 
 // Makes every font set on root or a widget under it, and the application's
