@@ -60,6 +60,7 @@ public:
     static QString trimBlanks(const QString& text);
     static QString generatePassword(int lengthPSWD);
     bool DirectoryCreate(const QString& DirectoryName);
+    // export/base_dir; when empty, defaultProtocolBaseDir of the program's folder.
     QString protocolBaseDir() const;
     static QString RefToCell(int RowID, int ColID);
     static bool ExistsFileServer(const Dataset& EDU, const Dataset& GETW,

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "data/ADataES.h"
 #include "data/Config.h"
+#include "data/ProtocolFolder.h"
 
 #include <openssl/rand.h>
 #include <QCoreApplication>
@@ -74,7 +75,8 @@ QString TDataES::generatePassword(int lengthPSWD) {
 
 QString TDataES::protocolBaseDir() const {
     const QString configured = config_.string(Config::ProtocolBaseDir);
-    return configured.isEmpty() ? QCoreApplication::applicationDirPath() : configured;
+    return configured.isEmpty() ? defaultProtocolBaseDir(QCoreApplication::applicationDirPath())
+                                : configured;
 }
 
 bool TDataES::DirectoryCreate(const QString& DirectoryName) {
