@@ -146,7 +146,7 @@ QList<InputField> fields() {
         {"Editoffice", "office", 64, "BitBtn2"},
         {"EditareasReg", "areasReg", 128, "BitBtn2"},
         {"EditcityReg", "cityReg", 128, "BitBtn2"},
-        {"EditStreetReg", "streetReg", 32, "BitBtn2"},
+        {"EditStreetReg", "streetReg", 64, "BitBtn2"},
         {"EdithomeReg", "homeReg", 64, "BitBtn2"},
         {"EditofficeReg", "officeReg", 64, "BitBtn2"},
         {"EditnameOfBank", "nameOfBank", 128, "BitBtn3"},

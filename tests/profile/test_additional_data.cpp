@@ -169,6 +169,11 @@ private Q_SLOTS:
         QCOMPARE(click(form, "BitBtn2").size(), 1);
         QCOMPARE(db.rows(columnsOf(kAddressColumns, 16)),
                  QStringList{"1\tГород\tМира\t1\t2\tЦентральный\tГород\tМира\t1\t2"});
+
+        // The longest street the residence takes is mirrored whole.
+        const QString longest(street->maxLength(), QChar(0x0416));
+        type(street, longest);
+        QCOMPARE(edit(form, "EditStreetReg")->text(), longest);
     }
 
     // Every field is typed, one tab's button pressed: only that tab's
