@@ -38,8 +38,9 @@ TFormMainES::TFormMainES(Config& config, QWidget* parent)
     ui->MdiArea->setBackground(palette().color(QPalette::Dark));
     ui->StatusBar1->setAutoFillBackground(true);
     ui->Panel1->setBackgroundRole(QPalette::Button);
-    // The user's panel and the indicator keep their widths; the hint panel
-    // takes up to its width of what is left, so the window fits small screens.
+    // The user's panel and the indicator start at their widths and grow with
+    // their text; the hint panel takes up to its width of what is left, so
+    // the window fits small screens. The bar grows with the font.
     for (int width : {350, 1100, 50}) {
         auto* panel = new QLabel(ui->StatusBar1);
         const bool hints = width == 1100;
@@ -47,7 +48,8 @@ TFormMainES::TFormMainES(Config& config, QWidget* parent)
             panel->setMaximumWidth(width);
             panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         } else {
-            panel->setFixedWidth(width);
+            panel->setMinimumWidth(width);
+            panel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         }
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);

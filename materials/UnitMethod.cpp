@@ -10,6 +10,7 @@
 #include "ui/WaitCursor.h"
 #include "ui_UnitMethod.h"
 
+#include <algorithm>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 
@@ -94,13 +95,24 @@ void TFormMethod::FormCreate() {
 }
 
 // Widths belong to the columns the query produced; a reset of the rows
-// resets the header's sections too, so they are set after every reload.
+// resets the header's sections too, so they are set after every reload. A
+// column starts at its drawn width and grows to its longest text.
 void TFormMethod::layOutColumns() {
+    QTableView* grid = ui->DBGrid1;
+    // Every row is measured, not only those in view.
+    grid->verticalHeader()->setResizeContentsPrecision(-1);
     for (const Column& c : kColumns) {
         const int column = model_->column(QString::fromUtf8(c.field));
-        if (column >= 0)
-            ui->DBGrid1->setColumnWidth(column, c.width);
+        if (column >= 0) {
+            grid->resizeColumnToContents(column);
+            grid->setColumnWidth(column, std::max(c.width, grid->columnWidth(column)));
+        }
     }
+}
+
+void TFormMethod::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    layOutColumns();
 }
 
 void TFormMethod::BitBtn4Click() {

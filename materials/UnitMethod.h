@@ -31,6 +31,11 @@ public:
 
     DatasetModel& model() const { return *model_; }
 
+protected:
+    // The window's font is final once it is shown in the main window: the
+    // columns are measured again then.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void layOutColumns();
 

@@ -115,9 +115,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
         QApplication::processEvents(); // layout requests posted while showing
         const QStringList cut = cutWidgets(*shown);
-        // The status bar and its panels have fixed heights and widths for now.
-        QEXPECT_FAIL("main window, system fonts", "status panels of fixed size", Abort);
-        QEXPECT_FAIL("main window, fonts x1.5", "status panels of fixed size", Abort);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 

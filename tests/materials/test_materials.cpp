@@ -95,7 +95,15 @@ private Q_SLOTS:
         for (int c = 0; c < 4; ++c) {
             QCOMPARE(w->model().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                      columns[c].title);
-            QCOMPARE(grid(w)->columnWidth(c), columns[c].width);
+            // Drawn widths are where a column starts; it grows so that no
+            // text is cut ("2025-2026" needs more than 80 px).
+            QVERIFY(grid(w)->columnWidth(c) >= columns[c].width);
+            const QFontMetrics metrics(grid(w)->font());
+            for (int r = 0; r < w->model().rowCount(); ++r) {
+                const QString text = w->model().index(r, c).data().toString();
+                QVERIFY2(metrics.horizontalAdvance(text) + 6 <= grid(w)->columnWidth(c),
+                         qPrintable(text));
+            }
             QCOMPARE(w->model().index(0, c).data(Qt::TextAlignmentRole).toInt(),
                      int(columns[c].alignment));
         }
@@ -110,12 +118,13 @@ private Q_SLOTS:
         TFormMethod* w = openWindow();
         QVERIFY(w);
         QHeaderView* titles = grid(w)->horizontalHeader();
+        const int fileWidth = grid(w)->columnWidth(3);
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                           QPoint(titles->sectionViewportPosition(3) + 5, titles->height() / 2));
         QCOMPARE(column(w, 3),
                  QStringList({"A #1 100%.pdf", "F7 ключи.pdf", "Математика 5-11 задания 2025.pdf",
                               "Математика 5-11 задания 2026.pdf"}));
-        QCOMPARE(grid(w)->columnWidth(3), 200); // the columns keep their widths
+        QCOMPARE(grid(w)->columnWidth(3), fileWidth); // the columns keep their widths
 
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                           QPoint(titles->sectionViewportPosition(0) + 5, titles->height() / 2));
