@@ -3,14 +3,14 @@
 #include "data/ADataES.h"
 #include "security/PasswordMail.h"
 #include "ui/MessageBox.h"
+#include "ui/WindowSize.h"
 #include "ui_UnitChangePassword.h"
-
-#include <QScreen>
 
 TFormChangePassword::TFormChangePassword(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
       ui(new Ui::TFormChangePassword) {
     ui->setupUi(this);
+    keepFixedSizeGrownToContent(*this);
 }
 
 TFormChangePassword::~TFormChangePassword() = default;
@@ -21,7 +21,7 @@ QString TFormChangePassword::password() const {
 
 void TFormChangePassword::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    move(screen()->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
     FormShow();
 }
 

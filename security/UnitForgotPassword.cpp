@@ -4,14 +4,14 @@
 #include "security/PasswordMail.h"
 #include "ui/MessageBox.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowSize.h"
 #include "ui_UnitForgotPassword.h"
-
-#include <QScreen>
 
 TFormForgotPassword::TFormForgotPassword(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
       ui(new Ui::TFormForgotPassword) {
     ui->setupUi(this);
+    keepFixedSizeGrownToContent(*this);
 }
 
 TFormForgotPassword::~TFormForgotPassword() = default;
@@ -22,7 +22,7 @@ QString TFormForgotPassword::login() const {
 
 void TFormForgotPassword::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    move(screen()->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
     FormShow();
 }
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 namespace {
 
@@ -41,6 +42,10 @@ private:
 
 void keepFixedSizeGrownToContent(QDialog& dialog) {
     new FixedSizeKeeper(dialog);
+}
+
+void centreOnScreen(QWidget& window) {
+    window.move(window.screen()->availableGeometry().center() - window.rect().center());
 }
 
 void startGrownToContent(QMdiSubWindow& frame, QSize drawn) {

@@ -17,6 +17,8 @@
 #include "profile/UnitGeneralData.h"
 #include "profile/UnitGeneralDataAppend.h"
 #include "profile/UnitSubjectExp.h"
+#include "security/UnitChangePassword.h"
+#include "security/UnitForgotPassword.h"
 #include "tests/support/LayoutCheck.h"
 #include "ui/MessageBox.h"
 
@@ -65,6 +67,8 @@ const std::vector<Window>& windows() {
          [] { return std::make_unique<TFormGeneralDataAppend>(idleDataModule()); }},
         {"subject areas", MdiChild,
          [] { return std::make_unique<TFormSubjectExp>(idleDataModule()); }},
+        {"change password", TopLevel, [] { return std::make_unique<TFormChangePassword>(); }},
+        {"recover password", TopLevel, [] { return std::make_unique<TFormForgotPassword>(); }},
         {"announcement", TopLevel,
          [] {
              return std::make_unique<TFormAnnPrewiew>(
