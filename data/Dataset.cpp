@@ -21,8 +21,6 @@ struct ConnectionLost {
     bool mayHaveRun;
 };
 
-constexpr unsigned kNodeNotReady = 1047;
-
 struct StmtCloser {
     void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
 };
@@ -254,7 +252,7 @@ void Dataset::fail(unsigned errorNumber, const char* text) {
     EDbEngineError error(errorNumber, QString::fromUtf8(text));
     if (connection_.checkLost(errorNumber))
         throw ConnectionLost{composeConnectionError(std::make_exception_ptr(error)),
-                             errorNumber != kNodeNotReady};
+                             errorNumber != DbConnection::kNodeNotReady};
     throw error;
 }
 

@@ -11,8 +11,6 @@ namespace {
 
 constexpr unsigned kSslConnectionError = 2026; // CR_SSL_CONNECTION_ERROR
 
-constexpr unsigned kNodeNotReady = 1047; // what a cut-off cluster node answers
-
 [[noreturn]] void throwClientError(MYSQL* mysql) {
     throw EDbEngineError(mysql_errno(mysql), QString::fromUtf8(mysql_error(mysql)));
 }
@@ -34,7 +32,7 @@ QByteArray shownValue(MYSQL* mysql, const char* statement) {
 void requireReady(MYSQL* mysql) {
     if (shownValue(mysql, "SHOW VARIABLES LIKE 'wsrep_on'") == "ON" &&
         shownValue(mysql, "SHOW STATUS LIKE 'wsrep_ready'") != "ON")
-        throw EDbEngineError(kNodeNotReady,
+        throw EDbEngineError(DbConnection::kNodeNotReady,
                              QStringLiteral("WSREP has not yet prepared node for application use"));
 }
 

@@ -70,6 +70,9 @@ public:
     // is closed. Returns whether the connection was lost.
     bool checkLost(unsigned errorNumber);
     static bool isLostConnection(unsigned errorNumber);
+    // What a cluster node cut off from its cluster answers to any statement;
+    // it has not run the statement.
+    static constexpr unsigned kNodeNotReady = 1047;
     // Connect errors after which the next host of the list is tried.
     static bool isUnreachable(unsigned errorNumber);
 

@@ -45,14 +45,6 @@ class TestGrading : public QObject, MainWindowFixture {
     Q_OBJECT
     TestDatabase& db = TestDatabase::instance();
 
-    void signIn(const QString& login) {
-        onNextModal([login](QWidget* dialog) {
-            dialog->findChild<QLineEdit*>("Edit1")->setText(login);
-            dialog->findChild<QLineEdit*>("Edit2")->setText("secret");
-            dialog->findChild<QAbstractButton*>("BitBtn1")->click();
-        });
-        item("N2")->trigger();
-    }
     TFormCreateRatingFinal* open() {
         item("N33")->trigger();
         return qobject_cast<TFormCreateRatingFinal*>(

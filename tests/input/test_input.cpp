@@ -246,26 +246,6 @@ class TestInput : public QObject, MainWindowFixture {
             .toString();
     }
 
-    void signIn(const QString& login, const QString& password) {
-        onNextModal([&](QWidget* dialog) {
-            dialog->findChild<QLineEdit*>("Edit1")->setText(login);
-            dialog->findChild<QLineEdit*>("Edit2")->setText(password);
-            dialog->findChild<QAbstractButton*>("BitBtn1")->click();
-        });
-        item("N2")->trigger();
-    }
-    template <typename Window> Window* openChild(const char* menuItem) {
-        item(menuItem)->trigger();
-        return qobject_cast<Window*>(window->mdiArea()->subWindowList().last()->widget());
-    }
-    static void type(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        edit->del();
-        for (QChar c : text)
-            edit->insert(QString(c));
-    }
-
     // Starts on the field's fixture and brings the program to the point where
     // the value is typed.
     void prepare(const InputField& f) {

@@ -35,12 +35,7 @@ class TestMaterials : public QObject, MainWindowFixture {
     // Runs "Методические материалы" and returns the new window.
     TFormMethod* openWindow() {
         item("N143")->setEnabled(true); // as after sign-in
-        const auto before = window->mdiArea()->subWindowList().size();
-        item("N143")->trigger();
-        const QList<QMdiSubWindow*> children = window->mdiArea()->subWindowList();
-        if (children.size() != before + 1)
-            return nullptr;
-        return qobject_cast<TFormMethod*>(children.last()->widget());
+        return openChild<TFormMethod>("N143");
     }
     static DatasetGrid* grid(TFormMethod* w) { return w->findChild<DatasetGrid*>("DBGrid1"); }
     static QPushButton* view(TFormMethod* w) { return w->findChild<QPushButton*>("BitBtn4"); }

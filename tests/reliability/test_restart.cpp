@@ -39,12 +39,7 @@ class TestRestart : public QObject, MainWindowFixture {
     // Signs in and opens the grading window on classes 5, 6 and 9, everybody:
     // the three works of school 1.
     TFormCreateRatingFinal* openGrading() {
-        onNextModal([](QWidget* dialog) {
-            dialog->findChild<QLineEdit*>("Edit1")->setText("expert@school.ru");
-            dialog->findChild<QLineEdit*>("Edit2")->setText("secret");
-            dialog->findChild<QAbstractButton*>("BitBtn1")->click();
-        });
-        item("N2")->trigger();
+        signIn("expert@school.ru");
         MessageBox::takeRecorded();
         item("N33")->trigger();
         auto* form = qobject_cast<TFormCreateRatingFinal*>(

@@ -50,18 +50,7 @@ class TestPassword : public QObject, MainWindowFixture {
     void change(const QString& text, bool ok = true) {
         run(changePassword, "EditPassword", text, ok);
     }
-    void recover(const QString& text, bool ok = true) {
-        run(recoverPassword, "Edit1", text, ok);
-    }
-
-    void signIn(const QString& login, const QString& password) {
-        onNextModal([=](QWidget* dialog) {
-            dialog->findChild<QLineEdit*>("Edit1")->setText(login);
-            dialog->findChild<QLineEdit*>("Edit2")->setText(password);
-            dialog->findChild<QAbstractButton*>("BitBtn1")->click();
-        });
-        item("N2")->trigger();
-    }
+    void recover(const QString& text, bool ok = true) { run(recoverPassword, "Edit1", text, ok); }
 
     QByteArray storedHash(int id) {
         return db.scalar(QString("SELECT `password` FROM `kes_users` WHERE `id`=%1").arg(id))
@@ -114,8 +103,7 @@ void TestPassword::dialogs_data() {
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<bool>("masked");
     QTest::addColumn<QStringList>("ok"); // text, hint
-    QTest::addRow("change") << false
-                            << "Установить новый пароль"
+    QTest::addRow("change") << false << "Установить новый пароль"
                             << QStringList{"Label7", "Новый пароль:"}
                             << QStringList{"EditPassword", "Введите Ваш новый пароль",
                                            "Введите Ваш новый  пароль"}
@@ -124,11 +112,9 @@ void TestPassword::dialogs_data() {
                                            "Изменить пароль в АИС и выслать на Ваш электронный "
                                            "адрес пароль.  Если Ваш логин не является E-Mail, то "
                                            "отправка письма не состоится"};
-    QTest::addRow("recovery") << true
-                              << "Восстановление пароля"
+    QTest::addRow("recovery") << true << "Восстановление пароля"
                               << QStringList{"Label1", "Логин (E-Mail):"}
-                              << QStringList{"Edit1", "Введите свой логин",
-                                             "Поля для ввода логина"}
+                              << QStringList{"Edit1", "Введите свой логин", "Поля для ввода логина"}
                               << 256 << false
                               << QStringList{"Восстановить",
                                              "Выслать на Ваш электронный адрес пароль.  Если Ваш "
@@ -180,11 +166,12 @@ void TestPassword::changeStoresAndMails_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // empty: nothing stored
     QTest::addColumn<QString>("inMail"); // the password as the mail's HTML holds it
-    QTest::addRow("spaces only") << "    " << ""
+    QTest::addRow("spaces only") << "    "
+                                 << ""
                                  << "";
-    QTest::addRow("blanks and control characters around")
-        << " \t Новый <a&b> пароль\x01 " << "Новый <a&b> пароль"
-        << "Новый &lt;a&amp;b&gt; пароль";
+    QTest::addRow("blanks and control characters around") << " \t Новый <a&b> пароль\x01 "
+                                                          << "Новый <a&b> пароль"
+                                                          << "Новый &lt;a&amp;b&gt; пароль";
 }
 
 void TestPassword::changeStoresAndMails() {
@@ -261,15 +248,17 @@ void TestPassword::recoveryRefusals_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("box");
     const QString notMail = "Введенный логин не является адресом электронной почты";
-    QTest::addRow("empty") << "" << "Не введен логин ";
-    QTest::addRow("blanks only") << " \t " << "Не введен логин ";
+    QTest::addRow("empty") << ""
+                           << "Не введен логин ";
+    QTest::addRow("blanks only") << " \t "
+                                 << "Не введен логин ";
     // Had these been looked up, the box would say the login is unknown.
     QTest::addRow("@ without .") << "expert@schoolru" << notMail;
     QTest::addRow(". without @") << "expert.school.ru" << notMail;
     QTest::addRow("unknown login") << " nobody@school.ru "
                                    << "Пользователь с логином nobody@school.ru не найден в БД";
-    QTest::addRow("only @ and . pass the check")
-        << "@." << "Пользователь с логином @. не найден в БД";
+    QTest::addRow("only @ and . pass the check") << "@."
+                                                 << "Пользователь с логином @. не найден в БД";
 }
 
 void TestPassword::recoveryRefusals() {

@@ -13,8 +13,12 @@
 #include "ui/MessageBox.h"
 
 #include <memory>
+#include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 
 struct MainWindowFixture {
@@ -59,5 +63,34 @@ struct MainWindowFixture {
     }
     QAction* item(const QString& name) const {
         return TFormMainES::FindMnuItem(window->MainMenu1(), name);
+    }
+
+    // Runs "Авторизация" and signs in with the login and password given.
+    void signIn(const QString& login, const QString& password = QStringLiteral("secret")) {
+        onNextModal([login, password](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("Edit1")->setText(login);
+            dialog->findChild<QLineEdit*>("Edit2")->setText(password);
+            dialog->findChild<QAbstractButton*>("BitBtn1")->click();
+        });
+        item("N2")->trigger();
+    }
+
+    // Runs a menu command that opens a child window; returns the new window.
+    template <typename Window> Window* openChild(const char* menuItem) {
+        const auto before = window->mdiArea()->subWindowList().size();
+        item(menuItem)->trigger();
+        const QList<QMdiSubWindow*> children = window->mdiArea()->subWindowList();
+        if (children.size() != before + 1)
+            return nullptr;
+        return qobject_cast<Window*>(children.last()->widget());
+    }
+
+    // Types into a line edit as a user does: every character a change.
+    static void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        edit->del();
+        for (QChar c : text)
+            edit->insert(QString(c));
     }
 };

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -66,7 +65,7 @@ void runAll(MYSQL* mysql, const QByteArray& sql) {
         if (!isConflict(number) || attempt == attempts)
             fail(
                 QStringLiteral("SQL failed: %1\n%2").arg(error, QString::fromUtf8(sql.left(2000))));
-        QThread::msleep(static_cast<unsigned long>(attempt) * 5);
+        conflictPause(attempt);
     }
 }
 
