@@ -1,7 +1,7 @@
 // Every window and dialog of the program, laid out with the system's fonts and
 // with fonts half as large again: no label or button is cut. The working
 // windows, opened as children of the main window on a 1024x768 screen and on
-// the screenshots' one, open at a size that shows them whole. A new window
+// the screenshots' one, with both fonts, open at a size that shows them whole. A new window
 // joins with one line in windows() below.
 
 #include "app/About.h"
@@ -132,7 +132,8 @@ private Q_SLOTS:
             double fontFactor;
         } screens[] = {{"1024x768, system fonts", {1024, 768}, 1.0},
                        {"screenshot screen, system fonts", {1600, 1000}, 1.0},
-                       {"screenshot screen, fonts x1.5", {1600, 1000}, 1.5}};
+                       {"screenshot screen, fonts x1.5", {1600, 1000}, 1.5},
+                       {"1024x768, fonts x1.5", {1024, 768}, 1.5}};
         for (int i = 0; i < static_cast<int>(windows().size()); ++i) {
             if (windows()[i].kind != MdiChild)
                 continue;

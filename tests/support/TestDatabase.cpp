@@ -32,10 +32,11 @@ QString requireEnv(const char* name) {
     return v;
 }
 
-// Runs all statements and drains every result; the error number of the
-// first that failed (its text in error), or 0.
-unsigned tryAll(MYSQL* mysql, const QByteArray& sql, QString& error) {
-    int status = mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size()));
+// Runs one statement and drains its results: its error number (its text in
+// error), or 0.
+unsigned tryOne(MYSQL* mysql, const QByteArray& statement, QString& error) {
+    int status = mysql_real_query(mysql, statement.constData(),
+                                  static_cast<unsigned long>(statement.size()));
     while (status == 0) {
         if (MYSQL_RES* r = mysql_store_result(mysql))
             mysql_free_result(r);
@@ -47,24 +48,49 @@ unsigned tryAll(MYSQL* mysql, const QByteArray& sql, QString& error) {
     return mysql_errno(mysql);
 }
 
-// Runs the statements as one transaction. On a cluster another node's write
-// of the same rows can undo it (a conflict): it then runs again whole.
-void runAll(MYSQL* mysql, const QByteArray& sql) {
+// The statements of a file: each ends with a semicolon at the end of a line.
+// A statement's own semicolons (a trigger's IF ... END IF) never end one;
+// "--" comment lines are left out.
+QList<QByteArray> statementsOf(const QByteArray& text) {
+    QList<QByteArray> out;
+    QByteArray statement;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.trimmed().startsWith("--"))
+            continue;
+        statement += line + '\n';
+        if (line.trimmed().endsWith(';')) {
+            out << statement;
+            statement.clear();
+        }
+    }
+    if (!statement.trimmed().isEmpty())
+        out << statement;
+    return out;
+}
+
+// Runs the statements as one transaction, one command each. On a cluster
+// another node's write of the same rows can undo the transaction (a
+// conflict): the server refuses the next command and it all runs again. One
+// command each, because a conflict between the statements of one
+// multi-statement command undid the first ones and let the rest run on
+// without an error.
+void runAll(MYSQL* mysql, const QList<QByteArray>& statements) {
     constexpr int attempts = 50;
     for (int attempt = 1;; ++attempt) {
         QString error;
-        unsigned number = tryAll(mysql, "START TRANSACTION", error);
+        QByteArray failed = "START TRANSACTION";
+        unsigned number = tryOne(mysql, failed, error);
+        for (qsizetype i = 0; !number && i < statements.size(); ++i)
+            number = tryOne(mysql, failed = statements[i], error);
         if (!number)
-            number = tryAll(mysql, sql, error);
-        if (!number)
-            number = tryAll(mysql, "COMMIT", error);
+            number = tryOne(mysql, failed = "COMMIT", error);
         if (!number)
             return;
         QString ignored;
-        tryAll(mysql, "ROLLBACK", ignored);
+        tryOne(mysql, "ROLLBACK", ignored);
         if (!isConflict(number) || attempt == attempts)
-            fail(
-                QStringLiteral("SQL failed: %1\n%2").arg(error, QString::fromUtf8(sql.left(2000))));
+            fail(QStringLiteral("SQL failed: %1\n%2")
+                     .arg(error, QString::fromUtf8(failed.left(2000))));
         conflictPause(attempt);
     }
 }
@@ -118,14 +144,13 @@ TestDatabase::TestDatabase() {
     mysql_optionsv(admin_, MYSQL_OPT_PROTOCOL, &protocol);
     mysql_optionsv(admin_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (!mysql_real_connect(admin_, qPrintable(host_), qPrintable(user_), qPrintable(password_),
-                            nullptr, static_cast<unsigned>(port_), nullptr,
-                            CLIENT_MULTI_STATEMENTS))
+                            nullptr, static_cast<unsigned>(port_), nullptr, 0))
         fail(QStringLiteral("cannot connect to the test server: %1")
                  .arg(QString::fromUtf8(mysql_error(admin_))));
-    runAll(admin_, QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1`; USE `%1`;")
-                       .arg(name_)
-                       .toUtf8());
-    runAll(admin_, readFile(sourceFile(QStringLiteral("db/schema.sql"))));
+    const QByteArray name = name_.toUtf8();
+    runAll(admin_, {"DROP DATABASE IF EXISTS `" + name + '`', "CREATE DATABASE `" + name + '`',
+                    "USE `" + name + '`'});
+    runAll(admin_, statementsOf(readFile(sourceFile(QStringLiteral("db/schema.sql")))));
     tables_ = rows(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
                                   "table_schema=DATABASE() ORDER BY table_name"));
 }
@@ -139,19 +164,20 @@ TestDatabase::~TestDatabase() {
 }
 
 // DELETE on these small tables is far quicker than TRUNCATE, which drops
-// and re-creates each table. Fixtures give their ids; counters run on.
+// and re-creates each table. Fixtures give their ids; counters run on. One
+// transaction, so a repeat after a conflict starts from the emptying again.
 void TestDatabase::reset(const QStringList& fixtures) {
-    QString sql = QStringLiteral("SET FOREIGN_KEY_CHECKS=0;");
+    QList<QByteArray> statements{"SET FOREIGN_KEY_CHECKS=0"};
     for (const QString& t : tables_)
-        sql += QStringLiteral("DELETE FROM `%1`;").arg(t);
-    sql += QStringLiteral("SET FOREIGN_KEY_CHECKS=1;");
-    runAll(admin_, sql.toUtf8());
+        statements << QStringLiteral("DELETE FROM `%1`").arg(t).toUtf8();
+    statements << "SET FOREIGN_KEY_CHECKS=1";
     for (const QString& f : fixtures)
-        runAll(admin_, readFile(testFile(f)));
+        statements << statementsOf(readFile(testFile(f)));
+    runAll(admin_, statements);
 }
 
 void TestDatabase::exec(const QString& sql) {
-    runAll(admin_, sql.toUtf8());
+    runAll(admin_, {sql.toUtf8()});
 }
 
 QStringList TestDatabase::rows(const QString& sql) {

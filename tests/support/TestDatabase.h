@@ -21,9 +21,10 @@ public:
     QString user() const { return user_; }
     QString password() const { return password_; }
 
-    // Empties every table and runs the fixture files (paths under tests/).
+    // Empties every table and runs the fixture files (paths under tests/),
+    // whose statements each end with a semicolon at the end of a line.
     void reset(const QStringList& fixtures = {});
-    // Runs SQL (several statements allowed) in the test database.
+    // Runs one statement in the test database.
     void exec(const QString& sql);
     // The first column of the first row, or an invalid QVariant.
     QVariant scalar(const QString& sql);
