@@ -1,8 +1,8 @@
 // Every window and dialog of the program, laid out with the system's fonts and
 // with fonts half as large again: no label or button is cut. The working
 // windows, opened as children of the main window on a 1024x768 screen and on
-// the screenshots' one, with both fonts, open at a size that shows them whole. A new window
-// joins with one line in windows() below.
+// the screenshots' one, with both fonts, open at a size that shows them
+// whole. A new window joins with one line in windows() below.
 
 #include "app/About.h"
 #include "app/UnitAnnPrewiew.h"
