@@ -448,7 +448,8 @@ private Q_SLOTS:
         // Enough other works that a scan would cost more than the index.
         db.exec("INSERT INTO `kes_application` (`userID`,`classStudy`,`result`,`levelolimpID`,"
                 "`educationlListID`,`periodID`) SELECT 23, 5 + seq % 7, 0, 1, 100 + seq % 60, 2 "
-                "FROM seq_1_to_20000; ANALYZE TABLE `kes_application`;");
+                "FROM seq_1_to_20000");
+        db.exec("ANALYZE TABLE `kes_application`");
         WorkFilter f;
         f.olympiadId = 10;
         f.classes = "5,6,9";
